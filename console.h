@@ -1,0 +1,42 @@
+// console.h: the game's dialogue with the player over standard input and
+// standard output. Texts go out as lines or bare texts; a word and whole
+// numbers come in, read by fixed rules that never ask again and never wait
+// once the input has failed or run out.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// Every text of the game is GBK (code page 936) in the compiled program.
+// A compiler that left the literals in UTF-8 would make a game nobody can read.
+static_assert(sizeof("你") == 3 && "你"[0] == '\xC4' && "你"[1] == '\xE3',
+              "the game's texts must be compiled to GBK (-fexec-charset=GBK)");
+
+// A byte stream read by the game's rules. Both flags only ever turn true.
+struct input {
+    std::FILE* file;      // where the bytes come from
+    bool failed = false;  // a read found no number, or one out of range
+    bool ended = false;   // the bytes have run out
+};
+
+// Makes the process ready to talk: a write to a closed pipe must fail
+// quietly instead of killing the game.
+void start_console();
+
+// Writes the text, a line break, and flushes standard output.
+void write_line(const char* text);
+
+// Writes the text alone; it reaches the screen before the next read waits.
+void write_bare(const char* text);
+
+// Reads one whitespace-delimited word into `word`; stores nothing once the
+// input has failed or ended.
+void read_word(input& in, std::string& word);
+
+// Reads one signed 32-bit decimal number into `number`, clamping to the
+// range; stores nothing once the input has failed or ended.
+void read_number(input& in, std::int32_t& number);
+
+// Reads a number into `answer` and tells whether it means yes (exactly 1).
+bool ask_yes_no(input& in, std::int32_t& answer);
