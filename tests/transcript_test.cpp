@@ -1,0 +1,178 @@
+// transcript_test.cpp: plays the real game with fixed input bytes and checks
+// every byte it writes and its exit status.
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "transcript.h"
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+namespace {
+
+using namespace gbk;
+using transcript::line;
+using transcript::prompts;
+using transcript::year1;
+using transcript::year2_question;
+using transcript::year3_question;
+using transcript::year4_question;
+using transcript::year5_question;
+
+struct game_run {
+    std::string output;  // every byte the game wrote to standard output
+    int exit_status;     // -1 when the game did not exit normally
+};
+
+// Runs the game, which lies in the working directory, with `input` as its
+// standard input.
+game_run run_game(const std::string& input)
+{
+    std::ofstream("transcript.in", std::ios::binary) << input;
+#ifdef _WIN32
+    const std::string command = CHILDHOOD_GAME " < transcript.in > transcript.out";
+    const int status = std::system(command.c_str());
+#else
+    const std::string command = "./" CHILDHOOD_GAME " < transcript.in > transcript.out";
+    const int wait_status = std::system(command.c_str());
+    const int status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+#endif
+    std::ifstream written("transcript.out", std::ios::binary);
+    return {std::string(std::istreambuf_iterator<char>(written), {}), status};
+}
+
+struct transcript_case {
+    const char* what;      // the behaviour the case shows
+    std::string input;     // bytes typed by the player
+    std::string expected;  // every byte the game must write
+};
+
+void expect_transcripts(const std::vector<transcript_case>& cases)
+{
+    for (const transcript_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const game_run run = run_game(c.input);
+        EXPECT_EQ(c.expected, run.output);
+        EXPECT_EQ(0, run.exit_status);
+    }
+}
+
+// Beginnings of runs that stay alive up to the question of a given year.
+const std::string up_to_year2 = prompts + year1 + year2_question;
+const std::string up_to_year3 = up_to_year2 + line(did_not_eat) + year3_question;
+const std::string up_to_year4 = up_to_year3 + line(kept) + year4_question;
+
+TEST(Endings, EveryEndingWritesItsLastTextAndExitsZero)
+{
+    expect_transcripts({
+        {"over budget", "Ming\n7\n7\n7\n", prompts + over_budget},
+        {"left brain at year 1", "Ming\n30\n-10\n0\n", prompts + line(age1) + died_left_brain},
+        {"illness at year 1", "Ming\n4\n5\n5\n", prompts + line(age1) + died_ill},
+        {"slow reactions at year 1", "Ming\n5\n4\n5\n", prompts + line(age1) + died_slow},
+        {"all at 5 survive year 1", "Ming\n5\n5\n5\n1\n",
+         up_to_year2 + line(ate) + died_left_brain},
+        {"gave the monster away", "Ming\n6\n7\n7\n0\n1\n", up_to_year3 + line(gave_away)},
+        {"rammed with agility 6", "Ming\n6\n6\n6\n0\n0\n0\n0\n",
+         up_to_year4 + line(studied) + year5_question + rammed},
+        {"grew up by dodging", "Ming\n6\n7\n7\n0\n0\n0\n0\n", transcript::all_no_dodging},
+        {"grew up by fighting back", "Ming\n6\n6\n6\n0\n0\n0\n1\n",
+         up_to_year4 + line(studied) + year5_question + line(fought) + line(grew_up)},
+    });
+}
+
+TEST(Answers, EachBranchChangesTheAttributesItAnnounces)
+{
+    expect_transcripts({
+        {"eating costs intelligence and strength: both 4, intelligence reported",
+         "Ming\n5\n5\n5\n1\n", up_to_year2 + line(ate) + died_left_brain},
+        {"not eating and keeping it raise intelligence; truancy drops it by 3 to 4",
+         "Ming\n5\n5\n5\n0\n0\n1\n", up_to_year4 + line(truant) + died_left_brain},
+        {"studying costs 1 strength: 5 becomes 4", "Ming\n5\n5\n5\n0\n0\n0\n",
+         up_to_year4 + line(studied) + died_ill},
+        {"eating at 6 survives, truancy then kills", "Ming\n6\n6\n6\n1\n0\n1\n",
+         up_to_year2 + line(ate) + year3_question + line(kept) + year4_question +
+             line(truant) + died_left_brain},
+        {"fighting back lives whatever the agility", "Ming\n10\n5\n5\n0\n0\n0\n1\n",
+         up_to_year4 + line(studied) + year5_question + line(fought) + line(grew_up)},
+    });
+}
+
+TEST(Answers, OnlyTheValueOneMeansYes)
+{
+    // The answer is typed at year 3 and the input ends there, so the later
+    // questions keep that same answer.
+    const std::string yes = up_to_year3 + line(gave_away);
+    const std::string no = up_to_year4 + line(studied) + year5_question + line(dodged) +
+                           line(grew_up);
+    const std::string before = "Ming\n6\n7\n7\n0\n";
+    expect_transcripts({
+        {"1", before + "1\n", yes},
+        {"+1", before + "+1\n", yes},
+        {"01", before + "01\n", yes},
+        {"0", before + "0\n", no},
+        {"2", before + "2\n", no},
+        {"-1", before + "-1\n", no},
+        {"10", before + "10\n", no},
+    });
+}
+
+TEST(Budget, ExactTotalOfAtMostTwentyGoesOn)
+{
+    expect_transcripts({
+        {"7+7+6 = 20 is within", "Ming\n7\n7\n6\n",
+         up_to_year4 + line(studied) + year5_question + line(dodged) + line(grew_up)},
+        {"7+7+7 = 21 is over", "Ming\n7\n7\n7\n", prompts + over_budget},
+        {"three largest values", "Ming\n2147483647\n2147483647\n2147483647\n",
+         prompts + over_budget},
+        {"two largest values and 5 (wraps to 3 in 32 bits)", "Ming\n2147483647\n2147483647\n5\n",
+         prompts + over_budget},
+        {"two smallest values and 30 (wraps to 30 in 32 bits)",
+         "Ming\n-2147483648\n-2147483648\n30\n", prompts + line(age1) + died_ill},
+        {"cancelling values total 20", "Ming\n-2147483648\n2147483647\n21\n",
+         prompts + line(age1) + died_ill},
+    });
+}
+
+TEST(InputReading, WhatThePlayerTypesIsReadByFixedRules)
+{
+    const std::string grown_up_dodging = transcript::all_no_dodging;
+    const std::string left_brain_at_1 = prompts + line(age1) + died_left_brain;
+    expect_transcripts({
+        {"a two-word name: the second word is a failed strength", "Li Ming\n6\n7\n7\n",
+         left_brain_at_1},
+        {"several numbers on one line fill the next reads", "Ming\n6 7 7\n0 0 0 0\n",
+         grown_up_dodging},
+        {"all six whitespace bytes separate", "\r\n\t\v\f Ming\f6\v7\r7\t0 0\n0\r\n0\n",
+         grown_up_dodging},
+        {"a GBK name", "\xC0\xEE\xC3\xF7\n6\n7\n7\n0\n0\n0\n0\n", grown_up_dodging},
+        {"a non-number is 0 and stops all reading", "Ming\n6\n7\nseven\n1\n", left_brain_at_1},
+        {"a sign alone is no number", "Ming\n6\n7\n-\n", left_brain_at_1},
+        {"2147483648 becomes the largest value", "Ming\n2147483648\n-100\n-100\n",
+         prompts + over_budget},
+        {"-2147483649 becomes the smallest value", "Ming\n-2147483649\n0\n0\n",
+         prompts + line(age1) + died_left_brain},
+        {"a long run of digits is clamped", "Ming\n99999999999999999999999\n",
+         prompts + over_budget},
+        {"leading zeros are kept small", "Ming\n0000000000000000000006\n7\n7\n",
+         grown_up_dodging},
+        {"empty input", "", left_brain_at_1},
+        {"input that ends after the name", "Ming", left_brain_at_1},
+        {"digits up to the end of input are kept", "Ming\n6\n7\n7", grown_up_dodging},
+        {"1x is yes, then x fails the next read (0, no)", "Ming\n6\n6\n6\n1x\n1\n1\n",
+         up_to_year2 + line(ate) + year3_question + line(kept) + year4_question +
+             line(studied) + died_ill},
+        {"an answer that cannot be read is no", "Ming\n6\n7\n7\nyes\n",
+         up_to_year2 + line(did_not_eat) + year3_question + line(kept) + year4_question +
+             line(studied) + year5_question + line(dodged) + line(grew_up)},
+        {"a NUL byte belongs to the name", std::string("Mi\0ng\n6\n7\n7\n", 13),
+         grown_up_dodging},
+    });
+}
+
+}  // namespace
