@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Plays the game through its launcher in a real UTF-8 terminal (tmux), as a
+# Linux player would: types a Chinese name and the answers, and checks that the
+# screen shows the prompts, the years and an ending as readable Chinese.
+# Usage: play_in_terminal.sh LAUNCHER BUILD_DIR
+set -euo pipefail
+launcher=$1
+export CHILDHOOD_BUILD_DIR=$2
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+socket=childhood-test-$$
+tmux_() { tmux -u -L "$socket" "$@"; }
+trap 'tmux_ kill-server 2>/dev/null || true' EXIT
+
+tmux_ new-session -d -x 100 -y 50 "$launcher"
+tmux_ set-option -g remain-on-exit on
+
+screen() { tmux_ capture-pane -p -S -100; }
+
+# Waits until the screen shows TEXT; fails after ten seconds.
+wait_for() {
+  for _ in $(seq 100); do
+    if screen | grep -qF -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  echo "the screen never showed: $1" >&2
+  screen >&2
+  exit 1
+}
+
+type_line() { tmux_ send-keys -l -- "$1"; tmux_ send-keys Enter; }
+
+wait_for '输入你的姓名：'; type_line '李明'
+wait_for '输入你的力量：'; type_line 6
+wait_for '输入你的敏捷：'; type_line 7
+wait_for '输入你的智力：'; type_line 7
+wait_for '（吃输入1，否则0）'; type_line 0
+wait_for '有人向你索要嘟嘟怪，给吗？'; type_line 0
+wait_for '你在上幼儿园，是否逃学？'; type_line 0
+wait_for '是否反击？'; type_line 1
+wait_for '你度过了童年'
+
+for _ in $(seq 100); do
+  [ "$(tmux_ display-message -p '#{pane_dead}')" = 1 ] && break
+  sleep 0.1
+done
+for expected in '输入你的姓名：李明' '你1岁了' '无事发生' '你没吃，智力+1' '很好，智力+1' \
+  '你认真学习，体力透支，力量-1，智力+2' '你反击，嘟嘟怪炸了，智力+1' '你度过了童年'; do
+  if ! screen | grep -qxF -- "$expected"; then
+    echo "missing line: $expected" >&2
+    screen >&2
+    exit 1
+  fi
+done
+status=$(tmux_ display-message -p '#{pane_dead_status}')
+if [ "$status" != 0 ]; then
+  echo "the game ended with status '$status'" >&2
+  exit 1
+fi
+echo "played to the end of childhood in a UTF-8 terminal"
