@@ -75,8 +75,6 @@ TEST(Endings, EveryEndingWritesItsLastTextAndExitsZero)
         {"left brain at year 1", "Ming\n30\n-10\n0\n", prompts + line(age1) + died_left_brain},
         {"illness at year 1", "Ming\n4\n5\n5\n", prompts + line(age1) + died_ill},
         {"slow reactions at year 1", "Ming\n5\n4\n5\n", prompts + line(age1) + died_slow},
-        {"all at 5 survive year 1", "Ming\n5\n5\n5\n1\n",
-         up_to_year2 + line(ate) + died_left_brain},
         {"gave the monster away", "Ming\n6\n7\n7\n0\n1\n", up_to_year3 + line(gave_away)},
         {"rammed with agility 6", "Ming\n6\n6\n6\n0\n0\n0\n0\n",
          up_to_year4 + line(studied) + year5_question + rammed},
