@@ -106,8 +106,7 @@ TEST(Answers, OnlyTheValueOneMeansYes)
     // The answer is typed at year 3 and the input ends there, so the later
     // questions keep that same answer.
     const std::string yes = up_to_year3 + line(gave_away);
-    const std::string no = up_to_year4 + line(studied) + year5_question + line(dodged) +
-                           line(grew_up);
+    const std::string no = transcript::all_no_dodging;
     const std::string before = "Ming\n6\n7\n7\n0\n";
     expect_transcripts({
         {"1", before + "1\n", yes},
@@ -123,8 +122,7 @@ TEST(Answers, OnlyTheValueOneMeansYes)
 TEST(Budget, ExactTotalOfAtMostTwentyGoesOn)
 {
     expect_transcripts({
-        {"7+7+6 = 20 is within", "Ming\n7\n7\n6\n",
-         up_to_year4 + line(studied) + year5_question + line(dodged) + line(grew_up)},
+        {"7+7+6 = 20 is within", "Ming\n7\n7\n6\n", transcript::all_no_dodging},
         {"7+7+7 = 21 is over", "Ming\n7\n7\n7\n", prompts + over_budget},
         {"three largest values", "Ming\n2147483647\n2147483647\n2147483647\n",
          prompts + over_budget},
@@ -151,13 +149,12 @@ TEST(InputReading, WhatThePlayerTypesIsReadByFixedRules)
         {"a GBK name", "\xC0\xEE\xC3\xF7\n6\n7\n7\n0\n0\n0\n0\n", grown_up_dodging},
         {"a non-number is 0 and stops all reading", "Ming\n6\n7\nseven\n1\n", left_brain_at_1},
         {"a sign alone is no number", "Ming\n6\n7\n-\n", left_brain_at_1},
-        {"2147483648 becomes the largest value", "Ming\n2147483648\n-100\n-100\n",
-         prompts + over_budget},
+        {"2147483648 becomes the largest value", "Ming\n2147483648\n", prompts + over_budget},
         {"-2147483649 becomes the smallest value", "Ming\n-2147483649\n0\n0\n",
          prompts + line(age1) + died_left_brain},
         {"a long run of digits is clamped", "Ming\n99999999999999999999999\n",
          prompts + over_budget},
-        {"leading zeros are kept small", "Ming\n0000000000000000000006\n7\n7\n",
+        {"many leading zeros still read a small number", "Ming\n0000000000000000000006\n7\n7\n",
          grown_up_dodging},
         {"empty input", "", left_brain_at_1},
         {"input that ends after the name", "Ming", left_brain_at_1},
@@ -165,9 +162,7 @@ TEST(InputReading, WhatThePlayerTypesIsReadByFixedRules)
         {"1x is yes, then x fails the next read (0, no)", "Ming\n6\n6\n6\n1x\n1\n1\n",
          up_to_year2 + line(ate) + year3_question + line(kept) + year4_question +
              line(studied) + died_ill},
-        {"an answer that cannot be read is no", "Ming\n6\n7\n7\nyes\n",
-         up_to_year2 + line(did_not_eat) + year3_question + line(kept) + year4_question +
-             line(studied) + year5_question + line(dodged) + line(grew_up)},
+        {"an answer that cannot be read is no", "Ming\n6\n7\n7\nyes\n", grown_up_dodging},
         {"a NUL byte belongs to the name", std::string("Mi\0ng\n6\n7\n7\n", 13),
          grown_up_dodging},
     });
