@@ -9,10 +9,15 @@ export CHILDHOOD_BUILD_DIR=$2
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 socket=childhood-test-$$
+work=$(mktemp -d)
 tmux_() { tmux -u -L "$socket" "$@"; }
-trap 'tmux_ kill-server 2>/dev/null || true' EXIT
+trap 'tmux_ kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 
-tmux_ new-session -d -x 100 -y 50 "$launcher"
+# The pane's shell records how the launcher exited: tmux itself does not
+# always reap the pane's process here, so its own record may never come.
+# (luit exits 0 whatever the game returns; the other suites check the game's.)
+tmux_ new-session -d -x 100 -y 50 \
+  "$(printf '%q' "$launcher"); echo \$? >$(printf '%q' "$work/status")"
 tmux_ set-option -g remain-on-exit on
 
 screen() { tmux_ capture-pane -p -S -100; }
@@ -41,7 +46,7 @@ wait_for '是否反击？'; type_line 1
 wait_for '你度过了童年'
 
 for _ in $(seq 100); do
-  [ "$(tmux_ display-message -p '#{pane_dead}')" = 1 ] && break
+  [ -s "$work/status" ] && break
   sleep 0.1
 done
 for expected in '输入你的姓名：李明' '你1岁了' '无事发生' '你没吃，智力+1' '很好，智力+1' \
@@ -52,9 +57,9 @@ for expected in '输入你的姓名：李明' '你1岁了' '无事发生' '你�
     exit 1
   fi
 done
-status=$(tmux_ display-message -p '#{pane_dead_status}')
+status=$(cat "$work/status" 2>/dev/null || true)
 if [ "$status" != 0 ]; then
-  echo "the game ended with status '$status'" >&2
+  echo "the launcher ended with status '$status'" >&2
   exit 1
 fi
 echo "played to the end of childhood in a UTF-8 terminal"
