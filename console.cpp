@@ -74,7 +74,8 @@ void read_word(input& in, std::string& word)
         return;
     word.clear();
     while (byte != EOF && !is_space(byte)) {
-        word.push_back(static_cast<char>(byte));
+        if (word.size() < word_limit)
+            word.push_back(static_cast<char>(byte));
         byte = std::getc(in.file);
     }
     leave_in_input(in, byte);

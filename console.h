@@ -4,6 +4,7 @@
 // once the input has failed or run out.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -30,8 +31,13 @@ void write_line(const char* text);
 // Writes the text alone; it reaches the screen before the next read waits.
 void write_bare(const char* text);
 
-// Reads one whitespace-delimited word into `word`; stores nothing once the
-// input has failed or ended.
+// The most bytes of a word that are kept: a name without end must not take
+// the machine's memory. No text shows the name, so a cut one changes nothing.
+constexpr std::size_t word_limit = 256;
+
+// Reads one whitespace-delimited word into `word`, keeping its first
+// `word_limit` bytes and dropping the rest; stores nothing once the input has
+// failed or ended.
 void read_word(input& in, std::string& word);
 
 // Reads one signed 32-bit decimal number into `number`, clamping to the

@@ -163,6 +163,8 @@ TEST(InputReading, WhatThePlayerTypesIsReadByFixedRules)
          up_to_year2 + line(ate) + year3_question + line(kept) + year4_question +
              line(studied) + died_ill},
         {"an answer that cannot be read is no", "Ming\n6\n7\n7\nyes\n", grown_up_dodging},
+        {"a name of a million bytes plays like a short one",
+         std::string(1 << 20, 'a') + "\n6\n7\n7\n0\n0\n0\n0\n", grown_up_dodging},
         {"a NUL byte belongs to the name", std::string("Mi\0ng\n6\n7\n7\n", 13),
          grown_up_dodging},
     });

@@ -105,6 +105,26 @@ TEST(WordReading, TakesOneWordAndLeavesWhatEndsIt)
     std::fclose(blank.file);
 }
 
+TEST(WordReading, KeepsTheFirstBytesOfALongWordAndDropsTheRest)
+{
+    // Around the limit: one byte under, at it, one over, and far over.
+    for (const std::size_t length : {word_limit - 1, word_limit, word_limit + 1, 100 * word_limit}) {
+        SCOPED_TRACE(length);
+        std::string typed(length, 'a');
+        for (std::size_t i = 0; i < length; i += 7)
+            typed[i] = static_cast<char>('0' + i % 10);
+        input in{file_with(typed + " 6")};
+        std::string word;
+        read_word(in, word);
+        EXPECT_EQ(typed.substr(0, 256), word);
+        EXPECT_FALSE(in.failed || in.ended);
+        std::int32_t strength = 0;
+        read_number(in, strength);
+        EXPECT_EQ(6, strength);
+        std::fclose(in.file);
+    }
+}
+
 TEST(YesNo, OnlyOneIsYes)
 {
     const std::vector<std::pair<std::string, bool>> cases = {
