@@ -10,8 +10,8 @@ namespace {
 // The six whitespace bytes of the C locale; GBK bytes are never whitespace.
 bool is_space(int byte)
 {
-    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r' ||
-           byte == '\v' || byte == '\f';
+    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r' || byte == '\v' ||
+           byte == '\f';
 }
 
 bool is_digit(int byte)

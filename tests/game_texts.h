@@ -5,6 +5,8 @@
 
 namespace gbk {
 
+// One text to a line, however long, so that each stays beside its reading.
+// clang-format off
 // 输入你的姓名：
 constexpr char ask_name[] = "\xCA\xE4\xC8\xEB\xC4\xE3\xB5\xC4\xD0\xD5\xC3\xFB\xA3\xBA";
 // 输入你的力量：
@@ -61,5 +63,6 @@ constexpr char dodged[] = "\xC4\xE3\xB6\xE3\xB9\xFD\xC1\xCB\xE0\xBD\xE0\xBD\xB9\
 constexpr char rammed[] = "\xC4\xE3\xB1\xBB\xE0\xBD\xE0\xBD\xB9\xD6\xD7\xB2\xCB\xC0\xC1\xCB";
 // 你度过了童年
 constexpr char grew_up[] = "\xC4\xE3\xB6\xC8\xB9\xFD\xC1\xCB\xCD\xAF\xC4\xEA";
+// clang-format on
 
 }  // namespace gbk

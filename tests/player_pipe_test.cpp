@@ -84,9 +84,8 @@ TEST(PlayerOnAPipe, EachPromptArrivesBeforeTheGameWaitsForTheAnswer)
         const char* typed;  // what the player then types
     };
     const std::vector<step> steps = {
-        {gbk::ask_name, "Ming\n"},      {gbk::ask_strength, "6\n"},
-        {gbk::ask_agility, "7\n"},      {gbk::ask_intelligence, "7\n"},
-        {line(gbk::ask_eat), "0\n"},    {line(gbk::ask_give), "0\n"},
+        {gbk::ask_name, "Ming\n"},      {gbk::ask_strength, "6\n"},    {gbk::ask_agility, "7\n"},
+        {gbk::ask_intelligence, "7\n"}, {line(gbk::ask_eat), "0\n"},   {line(gbk::ask_give), "0\n"},
         {line(gbk::ask_truant), "0\n"}, {line(gbk::ask_fight), "0\n"},
     };
     const std::string& expected = transcript::all_no_dodging;

@@ -94,8 +94,8 @@ TEST(Answers, EachBranchChangesTheAttributesItAnnounces)
         {"studying costs 1 strength: 5 becomes 4", "Ming\n5\n5\n5\n0\n0\n0\n",
          up_to_year4 + line(studied) + died_ill},
         {"eating at 6 survives, truancy then kills", "Ming\n6\n6\n6\n1\n0\n1\n",
-         up_to_year2 + line(ate) + year3_question + line(kept) + year4_question +
-             line(truant) + died_left_brain},
+         up_to_year2 + line(ate) + year3_question + line(kept) + year4_question + line(truant) +
+             died_left_brain},
         {"fighting back lives whatever the agility", "Ming\n10\n5\n5\n0\n0\n0\n1\n",
          up_to_year4 + line(studied) + year5_question + line(fought) + line(grew_up)},
     });
@@ -160,13 +160,12 @@ TEST(InputReading, WhatThePlayerTypesIsReadByFixedRules)
         {"input that ends after the name", "Ming", left_brain_at_1},
         {"digits up to the end of input are kept", "Ming\n6\n7\n7", grown_up_dodging},
         {"1x is yes, then x fails the next read (0, no)", "Ming\n6\n6\n6\n1x\n1\n1\n",
-         up_to_year2 + line(ate) + year3_question + line(kept) + year4_question +
-             line(studied) + died_ill},
+         up_to_year2 + line(ate) + year3_question + line(kept) + year4_question + line(studied) +
+             died_ill},
         {"an answer that cannot be read is no", "Ming\n6\n7\n7\nyes\n", grown_up_dodging},
         {"a name of a million bytes plays like a short one",
          std::string(1 << 20, 'a') + "\n6\n7\n7\n0\n0\n0\n0\n", grown_up_dodging},
-        {"a NUL byte belongs to the name", std::string("Mi\0ng\n6\n7\n7\n", 13),
-         grown_up_dodging},
+        {"a NUL byte belongs to the name", std::string("Mi\0ng\n6\n7\n7\n", 13), grown_up_dodging},
     });
 }
 

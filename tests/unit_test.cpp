@@ -27,7 +27,7 @@ struct number_case {
     std::int32_t stored;  // the value afterwards; 42 means nothing was stored
     bool failed;
     bool ended;
-    int next_byte;        // what the next read finds first
+    int next_byte;  // what the next read finds first
 };
 
 TEST(NumberReading, StoresClampsOrLeavesTheValueAndMarksTheInput)
@@ -108,7 +108,8 @@ TEST(WordReading, TakesOneWordAndLeavesWhatEndsIt)
 TEST(WordReading, KeepsTheFirstBytesOfALongWordAndDropsTheRest)
 {
     // Around the limit: one byte under, at it, one over, and far over.
-    for (const std::size_t length : {word_limit - 1, word_limit, word_limit + 1, 100 * word_limit}) {
+    for (const std::size_t length :
+         {word_limit - 1, word_limit, word_limit + 1, 100 * word_limit}) {
         SCOPED_TRACE(length);
         std::string typed(length, 'a');
         for (std::size_t i = 0; i < length; i += 7)
@@ -116,7 +117,7 @@ TEST(WordReading, KeepsTheFirstBytesOfALongWordAndDropsTheRest)
         input in{file_with(typed + " 6")};
         std::string word;
         read_word(in, word);
-        EXPECT_EQ(typed.substr(0, 256), word);
+        EXPECT_EQ(typed.substr(0, word_limit), word);
         EXPECT_FALSE(in.failed || in.ended);
         std::int32_t strength = 0;
         read_number(in, strength);
@@ -128,8 +129,8 @@ TEST(WordReading, KeepsTheFirstBytesOfALongWordAndDropsTheRest)
 TEST(YesNo, OnlyOneIsYes)
 {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"1", true}, {"+1", true}, {"01", true}, {"1x", true},
-        {"0", false}, {"2", false}, {"-1", false}, {"10", false}, {"x", false},
+        {"1", true},  {"+1", true},  {"01", true},  {"1x", true}, {"0", false},
+        {"2", false}, {"-1", false}, {"10", false}, {"x", false},
     };
     for (const auto& [bytes, yes] : cases) {
         SCOPED_TRACE(bytes);
