@@ -1,0 +1,244 @@
+#!/usr/bin/python3
+"""Plays the web edition in headless Chromium as a player would, and checks
+that for every table row the page's screen is what a console shows for the
+same typed lines. The console's screen comes from the real native game,
+handed one line whenever it waits for input, with each line echoed where a
+terminal echoes it.
+
+Usage: web_test.py NATIVE_GAME PAGE
+Saves a phone-sized screenshot beside the page (childhood-phone.png).
+"""
+import array
+import fcntl
+import functools
+import http.server
+import os
+import pathlib
+import subprocess
+import sys
+import tempfile
+import termios
+import threading
+import time
+import unittest
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+NATIVE_GAME = None
+PAGE = None
+
+# Whole games, as lines typed at the prompts.
+GAMES = [
+    ("a Chinese name, all no: grows up by dodging", ["李明", "6", "7", "7", "0", "0", "0", "0"]),
+    ("over budget", ["Ming", "7", "7", "7"]),
+    ("left brain at year 1", ["Ming", "30", "-10", "0"]),
+    ("illness at year 1", ["Ming", "4", "5", "5"]),
+    ("slow reactions at year 1", ["Ming", "5", "4", "5"]),
+    ("ate it: left brain at year 2", ["Ming", "5", "5", "5", "1"]),
+    ("gave the monster away", ["Ming", "6", "7", "7", "0", "1"]),
+    ("truancy: left brain at year 4", ["Ming", "5", "5", "5", "0", "0", "1"]),
+    ("rammed with agility 6", ["Ming", "6", "6", "6", "0", "0", "0", "0"]),
+    ("fought back", ["Ming", "6", "6", "6", "0", "0", "0", "1"]),
+    ("several numbers on one line", ["Ming", "6 7 7", "0 0 0 0"]),
+    ("a two-word name", ["Li Ming"]),
+    ("a non-number", ["Ming", "6", "7", "seven"]),
+    ("1x is yes, then x fails the next read", ["Ming", "6", "6", "6", "1x"]),
+    ("an empty line is waited past", ["", "Ming", "", "6", "7", "7", "0", "0", "0", "1"]),
+    ("still waiting for the agility", ["明", "6"]),
+]
+
+
+def blocked_reading_stdin(pid):
+    """True when the process waits in read() on descriptor 0."""
+    with open(f"/proc/{pid}/syscall") as f:
+        fields = f.read().split()
+    return fields[0] == "0" and int(fields[1], 16) == 0
+
+
+def bytes_in_pipe(fd):
+    count = array.array("i", [0])
+    fcntl.ioctl(fd, termios.FIONREAD, count)
+    return count[0]
+
+
+@functools.lru_cache(maxsize=None)
+def console_screen(lines):
+    """What a GBK console shows after typing `lines`, each only once the game
+    waits for it: the game's output with every line echoed where it was typed.
+    Returns the text and whether the game still waits for input."""
+    with subprocess.Popen([NATIVE_GAME], stdin=subprocess.PIPE,
+                          stdout=subprocess.PIPE) as game:
+        os.set_blocking(game.stdout.fileno(), False)
+        screen = b""
+        to_type = list(lines)
+        deadline = time.monotonic() + 10
+        while True:
+            while game.poll() is None and (bytes_in_pipe(game.stdin.fileno()) > 0 or
+                                           not blocked_reading_stdin(game.pid)):
+                if time.monotonic() > deadline:
+                    game.kill()
+                    raise AssertionError(f"the native game neither waited nor ended: {lines}")
+                time.sleep(0.002)
+            screen += game.stdout.read() or b""
+            if game.poll() is not None:
+                assert game.returncode == 0
+                return screen.decode("gbk"), False
+            if not to_type:
+                game.kill()
+                return screen.decode("gbk"), True
+            typed = to_type.pop(0).encode("gbk") + b"\n"
+            screen += typed
+            game.stdin.write(typed)
+            game.stdin.flush()
+
+
+def start_browser(width, height):
+    options = webdriver.ChromeOptions()
+    for flag in ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-quic",
+                 "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync",
+                 f"--window-size={width},{height}",
+                 f"--user-data-dir={tempfile.mkdtemp(prefix='childhood-chromium-')}"]:
+        options.add_argument(flag)
+    options.binary_location = "/usr/bin/chromium"
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+class WebPage(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.browser = start_browser(1200, 900)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.quit()
+
+    def screen(self):
+        return self.browser.find_element(By.ID, "screen").get_attribute("textContent")
+
+    def settled(self):
+        """Waits until the game waits for a line or has ended; says which."""
+        entry = self.browser.find_element(By.ID, "entry")
+        again = self.browser.find_element(By.ID, "again")
+        WebDriverWait(self.browser, 10).until(
+            lambda _: (entry.is_displayed() and entry.is_enabled()) or again.is_displayed())
+        return entry.is_displayed()
+
+    def open(self, url):
+        self.browser.get(url)
+        self.assertTrue(self.settled())
+        self.assertEqual("entry", self.browser.switch_to.active_element.get_attribute("id"))
+
+    def type_line(self, line):
+        """Types a line and Enter, then waits for the page to show its echo."""
+        before = self.screen()
+        self.browser.switch_to.active_element.send_keys(line + Keys.ENTER)
+        WebDriverWait(self.browser, 10).until(lambda _: self.screen() != before)
+        return self.settled()
+
+    def play(self, lines):
+        waiting = True
+        for line in lines:
+            self.assertTrue(waiting, "the game ended before every line was typed")
+            waiting = self.type_line(line)
+            if waiting:
+                self.assertEqual("entry",
+                                 self.browser.switch_to.active_element.get_attribute("id"))
+        return waiting
+
+    def test_every_game_shows_what_a_console_shows(self):
+        for what, lines in GAMES:
+            with self.subTest(what):
+                self.open(PAGE.as_uri())
+                waiting = self.play(lines)
+                expected, still_waiting = console_screen(tuple(lines))
+                self.assertEqual(expected, self.screen())
+                self.assertEqual(still_waiting, waiting)
+
+    def test_play_again_starts_a_fresh_game(self):
+        self.open(PAGE.as_uri())
+        self.assertFalse(self.play(["Ming", "7", "7", "7"]))
+        again = self.browser.find_element(By.ID, "again")
+        self.assertEqual("再玩一次 · Play again", again.text)
+        again.click()
+        self.assertTrue(self.settled())
+        self.assertEqual(console_screen(())[0], self.screen())
+        self.assertEqual("entry", self.browser.switch_to.active_element.get_attribute("id"))
+        self.play(["Ming", "6", "7", "7", "0", "0", "0", "0"])
+        expected, _ = console_screen(("Ming", "6", "7", "7", "0", "0", "0", "0"))
+        self.assertEqual(expected, self.screen())
+
+    def test_an_input_method_enter_sends_nothing(self):
+        self.open(PAGE.as_uri())
+        before = self.screen()
+        # The Enter that ends a composition arrives with isComposing set.
+        self.browser.execute_script("""
+            const entry = document.getElementById("entry");
+            entry.value = "李";
+            entry.dispatchEvent(new KeyboardEvent("keydown",
+                {key: "Enter", keyCode: 229, isComposing: true, bubbles: true}));""")
+        time.sleep(0.3)
+        self.assertEqual(before, self.screen())
+        self.assertTrue(self.type_line(""))  # the composed text is sent by the next Enter
+        self.assertEqual(console_screen(("李",))[0], self.screen())
+
+    def test_served_over_http(self):
+        folder = str(PAGE.parent)
+        handler = functools.partial(QuietHandler, directory=folder)
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        try:
+            self.open(f"http://127.0.0.1:{server.server_port}/{PAGE.name}")
+            self.play(["Ming", "6", "6", "6", "0", "0", "0", "1"])
+            self.assertEqual(console_screen(("Ming", "6", "6", "6", "0", "0", "0", "1"))[0],
+                             self.screen())
+        finally:
+            server.shutdown()
+            server.server_close()
+
+    def test_the_page_fetches_nothing(self):
+        self.open(PAGE.as_uri())
+        self.play(["Ming", "6", "7", "7"])
+        requested = self.browser.execute_script(
+            "return performance.getEntriesByType('resource').map(e => e.name);")
+        self.assertEqual([], requested)
+
+
+class PhoneScreen(unittest.TestCase):
+    def test_a_whole_game_at_phone_width(self):
+        browser = start_browser(800, 900)
+        try:
+            browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": 360, "height": 740, "deviceScaleFactor": 2, "mobile": True})
+            browser.get(PAGE.as_uri())
+            entry = browser.find_element(By.ID, "entry")
+            lines = ["李明", "6", "7", "7", "0", "0", "0", "0"]
+            for line in lines:
+                WebDriverWait(browser, 10).until(lambda _: entry.is_enabled())
+                before = browser.find_element(By.ID, "screen").get_attribute("textContent")
+                browser.switch_to.active_element.send_keys(line + Keys.ENTER)
+                WebDriverWait(browser, 10).until(
+                    lambda _: browser.find_element(By.ID, "screen").get_attribute(
+                        "textContent") != before)
+            # Nothing sticks out sideways at phone width.
+            overflow = browser.execute_script(
+                "return document.documentElement.scrollWidth - window.innerWidth;")
+            self.assertLessEqual(overflow, 0)
+            browser.save_screenshot(str(PAGE.parent / "childhood-phone.png"))
+        finally:
+            browser.quit()
+
+
+if __name__ == "__main__":
+    NATIVE_GAME = os.path.abspath(sys.argv[1])
+    PAGE = pathlib.Path(sys.argv[2]).resolve()
+    unittest.main(argv=sys.argv[:1], verbosity=2)
