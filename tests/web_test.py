@@ -113,14 +113,8 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-class WebPage(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.browser = start_browser(1200, 900)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.browser.quit()
+class PagePlayer(unittest.TestCase):
+    """Plays the page in `self.browser` as a player would."""
 
     def screen(self):
         return self.browser.find_element(By.ID, "screen").get_attribute("textContent")
@@ -154,6 +148,16 @@ class WebPage(unittest.TestCase):
                 self.assertEqual("entry",
                                  self.browser.switch_to.active_element.get_attribute("id"))
         return waiting
+
+
+class WebPage(PagePlayer):
+    @classmethod
+    def setUpClass(cls):
+        cls.browser = start_browser(1200, 900)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.quit()
 
     def test_every_game_shows_what_a_console_shows(self):
         for what, lines in GAMES:
@@ -213,29 +217,21 @@ class WebPage(unittest.TestCase):
         self.assertEqual([], requested)
 
 
-class PhoneScreen(unittest.TestCase):
+class PhoneScreen(PagePlayer):
     def test_a_whole_game_at_phone_width(self):
-        browser = start_browser(800, 900)
+        self.browser = start_browser(800, 900)
         try:
-            browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
                 "width": 360, "height": 740, "deviceScaleFactor": 2, "mobile": True})
-            browser.get(PAGE.as_uri())
-            entry = browser.find_element(By.ID, "entry")
-            lines = ["李明", "6", "7", "7", "0", "0", "0", "0"]
-            for line in lines:
-                WebDriverWait(browser, 10).until(lambda _: entry.is_enabled())
-                before = browser.find_element(By.ID, "screen").get_attribute("textContent")
-                browser.switch_to.active_element.send_keys(line + Keys.ENTER)
-                WebDriverWait(browser, 10).until(
-                    lambda _: browser.find_element(By.ID, "screen").get_attribute(
-                        "textContent") != before)
+            self.open(PAGE.as_uri())
+            self.assertFalse(self.play(["李明", "6", "7", "7", "0", "0", "0", "0"]))
             # Nothing sticks out sideways at phone width.
-            overflow = browser.execute_script(
+            overflow = self.browser.execute_script(
                 "return document.documentElement.scrollWidth - window.innerWidth;")
             self.assertLessEqual(overflow, 0)
-            browser.save_screenshot(str(PAGE.parent / "childhood-phone.png"))
+            self.browser.save_screenshot(str(PAGE.parent / "childhood-phone.png"))
         finally:
-            browser.quit()
+            self.browser.quit()
 
 
 if __name__ == "__main__":
