@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Checks the Debian package as Debian would and as a player gets it: lintian
-# reports no error and no warning; unpacked into a scratch folder, the game
-# is linked against the system's libraries and plays a game to its exact
-# bytes, both directly and through its launcher on a pipe.
+# reports no error and no warning; installing it removes no package, on this
+# machine and on one without x11-utils; its version is the project's, as the
+# file names, the changelog and the manual pages say; unpacked into a scratch
+# folder, the game is linked against the system's libraries and plays a game
+# to its exact bytes, both directly and through its launcher on a pipe.
 # Usage: package_test.sh DEB
 set -euo pipefail
-deb=$1
-expected=$(cd "$(dirname "$0")" && pwd)/fixtures/over-budget.gbk
+deb=$(realpath "$1")
+tests=$(cd "$(dirname "$0")" && pwd)
+expected=$tests/fixtures/over-budget.gbk
 
 verdict=0
 report=$(lintian --fail-on error,warning "$deb" 2>&1) || verdict=$?
@@ -18,7 +21,43 @@ fi
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
+
+# What apt would do to install the package, given dpkg's status file $1.
+# Fails when apt would remove a package or cannot install it.
+removes_nothing() {
+  local plan
+  plan=$(apt-get -s -o Dir::State::status="$1" install "$deb" 2>&1) ||
+    { echo "apt cannot install $deb:" >&2; echo "$plan" >&2; return 1; }
+  if grep -q '^Remv' <<<"$plan"; then
+    echo "installing $deb would remove packages:" >&2
+    grep '^Remv' <<<"$plan" >&2
+    return 1
+  fi
+}
+removes_nothing /var/lib/dpkg/status
+# The same machine without x11-utils and whatever needs it (Chromium does).
+without=$(apt-cache rdepends --installed --recurse --no-recommends --no-suggests x11-utils 2>/dev/null |
+  sed -n 's/^\([a-z0-9][^ ]*\)$/\1/p' | sort -u | tr '\n' ' ')
+awk -v drop=" $without " 'BEGIN { RS = ""; ORS = "\n\n" }
+  { split($0, field, "\n"); sub(/^Package: /, "", field[1]) }
+  index(drop, " " field[1] " ") == 0' /var/lib/dpkg/status >"$root/status"
+removes_nothing "$root/status"
+
+# One version everywhere: the project's, in CMakeLists.txt.
+version=$(sed -n 's/^project(childhood VERSION \([^ ]*\) .*/\1/p' "$tests/../CMakeLists.txt")
 dpkg-deb -x "$deb" "$root"
+shown=("file name $(basename "$deb" | sed -n 's/^childhood_\(.*\)_amd64\.deb$/\1/p')"
+  "package $(dpkg-deb -f "$deb" Version)"
+  "changelog $(zcat "$root/usr/share/doc/childhood/changelog.gz" | sed -n '1s/^childhood (\(.*\)).*/\1/p')")
+for page in "$root"/usr/share/man/man6/*.gz "$root"/usr/share/man/zh_CN/man6/*.gz; do
+  shown+=("${page#"$root"} $(zcat "$page" | sed -n 's/^\.TH .*"childhood \([^"]*\)".*/\1/p')")
+done
+for where in "${shown[@]}"; do
+  if [ "${where##* }" != "$version" ]; then
+    echo "version $version in CMakeLists.txt, but the $where" >&2
+    exit 1
+  fi
+done
 game=$root/usr/games/childhood
 file -b "$game" | grep -q 'dynamically linked' ||
   { echo "the packaged game is not linked dynamically: $(file -b "$game")" >&2; exit 1; }

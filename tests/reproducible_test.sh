@@ -44,7 +44,7 @@ if cmp -s "$work/first/dist/SHA256SUMS" "$second/dist/SHA256SUMS"; then
 fi
 echo "the two builds differ:" >&2
 diff "$work/first/dist/SHA256SUMS" "$second/dist/SHA256SUMS" >&2 || true
-for file in "$work"/first/dist/*; do
+for file in "$work"/first/dist/childhood*; do
   name=$(basename "$file")
   cmp -s "$file" "$second/dist/$name" && continue
   echo "== $name differs" >&2
