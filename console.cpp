@@ -4,8 +4,36 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
+
+#ifdef _WIN32
+// Standard output's handle when it is a Windows console, else null. A C
+// runtime may hand a console the bytes of a text one at a time (wine's does),
+// and the console then shows each byte of a double-byte character as a
+// character of its own. Given the whole text in one call of the system's own
+// write, as `type` does, the console shows it in its code page. Files and
+// pipes still get the C runtime's text mode.
+HANDLE console_out = nullptr;
+#endif
+
+// Writes `text` to standard output as it is, with no conversion.
+void put(const char* text)
+{
+#ifdef _WIN32
+    if (console_out) {
+        DWORD written = 0;
+        WriteFile(console_out, text, static_cast<DWORD>(std::strlen(text)), &written, nullptr);
+        return;
+    }
+#endif
+    std::fputs(text, stdout);
+}
 
 // The six whitespace bytes of the C locale; GBK bytes are never whitespace.
 bool is_space(int byte)
@@ -51,18 +79,31 @@ void start_console()
 #ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
 #endif
+#ifdef _WIN32
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (out != INVALID_HANDLE_VALUE && out != nullptr && GetConsoleMode(out, &mode))
+        console_out = out;
+#endif
 }
 
 void write_line(const char* text)
 {
-    std::fputs(text, stdout);
+    put(text);
+#ifdef _WIN32
+    // A console gets the line ending that text mode gives files and pipes.
+    if (console_out) {
+        put("\r\n");
+        return;
+    }
+#endif
     std::putc('\n', stdout);
     std::fflush(stdout);
 }
 
 void write_bare(const char* text)
 {
-    std::fputs(text, stdout);
+    put(text);
 }
 
 void read_word(input& in, std::string& word)

@@ -22,7 +22,8 @@ struct input {
 };
 
 // Makes the process ready to talk: a write to a closed pipe must fail
-// quietly instead of killing the game.
+// quietly instead of killing the game, and on Windows a console gets each
+// text whole.
 void start_console();
 
 // Writes the text, a line break, and flushes standard output.

@@ -6,10 +6,14 @@ rem double-click stays open until the last text has been read. Exits with
 rem the game's status.
 setlocal
 
-rem chcp ends its one line with the number, in any language: "... 437" or
-rem "... 850." Keep the last word without its full stop.
+rem chcp writes one line with the number after a colon, in every language
+rem (Chinese too): "Active code page: 437", "Aktive Codepage: 850.",
+rem "Page de codes active : 850". Keep what follows the colon, without its
+rem blanks and full stop. (This file stays ASCII: cmd reads it in whatever
+rem code page the console has.)
 set "codepage="
-for /f "tokens=*" %%l in ('chcp') do for %%w in (%%l) do set "codepage=%%w"
+for /f "tokens=2 delims=:" %%c in ('chcp') do set "codepage=%%c"
+if defined codepage set "codepage=%codepage: =%"
 if defined codepage set "codepage=%codepage:.=%"
 
 chcp 936 >nul
