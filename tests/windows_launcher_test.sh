@@ -88,6 +88,7 @@ exec 3>&-
 # A game that exits with 7: the launcher, after its key, exits with 7 too.
 for try in 1 2 3; do
   start fake
+  printf 'Ming\n' >&3
   wait_for_output 3 && break
 done
 status=$(press_keys_until_exit)
