@@ -75,8 +75,17 @@ expect_key_then_status() {
   fi
 }
 
-tmux_ new-session -d -x 120 -y 60 -c "$work" "wine cmd; sleep 600"
-wait_for ">" 60
+# Wine now and then starts nothing at all: then the console is started again.
+for try in 1 2 3; do
+  tmux_ kill-server 2>/dev/null || true
+  tmux_ new-session -d -x 120 -y 60 -c "$work" "wine cmd; sleep 600"
+  for _ in $(seq 300); do
+    screen | grep -q '>$' && break 2
+    sleep 0.1
+  done
+  echo "wine's console did not start (try $try)" >&2
+done
+wait_for ">" 1
 
 before=$(code_page)
 [ "$before" != 936 ] || { echo "the console starts on 936 already: nothing to prove" >&2; exit 1; }
