@@ -6,7 +6,8 @@ handed one line whenever it waits for input, with each line echoed where a
 terminal echoes it.
 
 Usage: web_test.py NATIVE_GAME PAGE
-Saves a phone-sized screenshot beside the page (childhood-phone.png).
+Saves phone-sized screenshots beside the page, in the light and the dark
+colour scheme (childhood-phone-light.png, childhood-phone-dark.png).
 """
 import array
 import fcntl
@@ -21,9 +22,11 @@ import termios
 import threading
 import time
 import unittest
+from urllib.parse import quote
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
@@ -105,6 +108,7 @@ def start_browser(width, height):
                  f"--user-data-dir={tempfile.mkdtemp(prefix='childhood-chromium-')}"]:
         options.add_argument(flag)
     options.binary_location = "/usr/bin/chromium"
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
 
 
@@ -115,6 +119,13 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 class PagePlayer(unittest.TestCase):
     """Plays the page in `self.browser` as a player would."""
+
+    def tearDown(self):
+        # Whatever a test did, the page logged nothing: no error, no warning,
+        # no violation of its Content-Security-Policy.
+        if hasattr(self, "browser"):
+            logged = [entry["message"] for entry in self.browser.get_log("browser")]
+            self.assertEqual([], logged)
 
     def screen(self):
         return self.browser.find_element(By.ID, "screen").get_attribute("textContent")
@@ -131,6 +142,11 @@ class PagePlayer(unittest.TestCase):
         self.browser.get(url)
         self.assertTrue(self.settled())
         self.assertEqual("entry", self.browser.switch_to.active_element.get_attribute("id"))
+
+    def fragment(self):
+        """The page's address after "#", once it has caught up with the screen."""
+        time.sleep(0.1)
+        return self.browser.execute_script("return location.hash.slice(1);")
 
     def type_line(self, line):
         """Types a line and Enter, then waits for the page to show its echo."""
@@ -209,6 +225,93 @@ class WebPage(PagePlayer):
             server.shutdown()
             server.server_close()
 
+    def test_the_address_keeps_the_game(self):
+        lines = ["李明", "6", "7"]
+        self.open(PAGE.as_uri())
+        self.play(lines)
+        expected = console_screen(tuple(lines))[0]
+        address = self.browser.current_url
+        self.assertEqual("".join(quote(line + "\n") for line in lines), self.fragment())
+
+        def back_and_forward():
+            self.browser.get("about:blank")
+            self.browser.back()
+
+        def in_a_fresh_tab():
+            self.browser.close()
+            self.browser.switch_to.window(self.browser.window_handles[0])
+            self.browser.switch_to.new_window("tab")
+            self.browser.get(address)
+
+        self.browser.switch_to.new_window("tab")
+        self.browser.get(address)
+        for how, go in [("reload", self.browser.refresh), ("back and forward", back_and_forward),
+                        ("the address in a fresh tab", in_a_fresh_tab)]:
+            with self.subTest(how):
+                go()
+                self.assertTrue(self.settled())
+                self.assertEqual(expected, self.screen())
+                self.assertEqual("entry",
+                                 self.browser.switch_to.active_element.get_attribute("id"))
+
+        # The game goes on from there, and its ending comes back too.
+        rest = ["7", "0", "0", "0", "0"]
+        self.assertFalse(self.play(rest))
+        ending = console_screen(tuple(lines + rest))[0]
+        self.assertEqual(ending, self.screen())
+        self.browser.refresh()
+        self.assertFalse(self.settled())
+        self.assertEqual(ending, self.screen())
+        self.browser.close()
+        self.browser.switch_to.window(self.browser.window_handles[0])
+
+    def test_a_fragment_not_of_ours(self):
+        # Each fragment gives a fresh game or the game its lines make, and the
+        # address then keeps only the lines the game read.
+        cases = [
+            ("bad percent-encoding", "%E4%ZZ%", (), ""),
+            ("percent-encoding of no UTF-8 text", "%E4%0A", (), ""),
+            ("one word of another page", "top", ("top",), "top%0A"),
+            ("a NUL and a carriage return", "%00%0D%0A6%0A", ("\0\r", "6"), "%00%0D%0A6%0A"),
+            ("thousands of lines", "7%0A" * 4000, ("7",) * 4000, "7%0A" * 4),
+            ("a megabyte of text", "a" * 1048576, ("a" * 1048576,), "a" * 1048576 + "%0A"),
+        ]
+        for what, fragment, lines, kept in cases:
+            with self.subTest(what):
+                self.browser.get("about:blank")
+                self.browser.get(PAGE.as_uri() + "#" + fragment)
+                waiting = self.settled()
+                expected, still_waiting = console_screen(lines)
+                self.assertEqual(expected, self.screen())
+                self.assertEqual(still_waiting, waiting)
+                self.assertFalse(self.browser.find_element(By.ID, "trouble").is_displayed())
+                self.assertEqual(kept, self.fragment())
+
+    def test_an_extra_enter_keeps_the_ending(self):
+        lines = ["Ming", "6", "7", "7", "0", "0", "0", "0"]
+        self.open(PAGE.as_uri())
+        self.assertFalse(self.play(lines))
+        ending = console_screen(tuple(lines))[0]
+        # Enter pressed once more, and again, wherever the focus now is.
+        for key in [Keys.ENTER, Keys.ENTER, " "]:
+            ActionChains(self.browser).send_keys(key).perform()
+        time.sleep(0.5)
+        self.assertEqual(ending, self.screen())
+        self.assertTrue(self.browser.find_element(By.ID, "again").is_displayed())
+
+    def test_answers_are_set_apart(self):
+        lines = ["李明", "6 7 7", "0", ""]
+        self.open(PAGE.as_uri())
+        self.play(lines)
+        answers = self.browser.execute_script(
+            "return [...document.querySelectorAll('#screen .answer')].map(e => e.textContent);")
+        self.assertEqual("".join(line + "\n" for line in lines), "".join(answers))
+        looks = self.browser.execute_script("""
+            const look = (e) => [getComputedStyle(e).color, getComputedStyle(e).fontWeight];
+            return [look(document.getElementById('screen')),
+                    look(document.querySelector('#screen .answer'))];""")
+        self.assertNotEqual(looks[0], looks[1])
+
     def test_the_page_fetches_nothing(self):
         self.open(PAGE.as_uri())
         self.play(["Ming", "6", "7", "7"])
@@ -217,21 +320,52 @@ class WebPage(PagePlayer):
         self.assertEqual([], requested)
 
 
+# The WCAG contrast ratio of an element's text colour (or of its answers')
+# against the page, in the colour scheme in force.
+CONTRAST = """
+const luminance = (color) => {
+  const [r, g, b] = color.match(/[0-9.]+/g).slice(0, 3).map((v) => {
+    v /= 255;
+    return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+  });
+  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+};
+const page = luminance(getComputedStyle(document.body).backgroundColor);
+return [...document.querySelectorAll(arguments[0])].map((e) => {
+  const text = luminance(getComputedStyle(e).color);
+  return (Math.max(page, text) + 0.05) / (Math.min(page, text) + 0.05);
+});
+"""
+
+
 class PhoneScreen(PagePlayer):
-    def test_a_whole_game_at_phone_width(self):
+    def setUp(self):
         self.browser = start_browser(800, 900)
+
+    def tearDown(self):
         try:
-            self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-                "width": 360, "height": 740, "deviceScaleFactor": 2, "mobile": True})
-            self.open(PAGE.as_uri())
-            self.assertFalse(self.play(["李明", "6", "7", "7", "0", "0", "0", "0"]))
-            # Nothing sticks out sideways at phone width.
-            overflow = self.browser.execute_script(
-                "return document.documentElement.scrollWidth - window.innerWidth;")
-            self.assertLessEqual(overflow, 0)
-            self.browser.save_screenshot(str(PAGE.parent / "childhood-phone.png"))
+            super().tearDown()
         finally:
             self.browser.quit()
+
+    def test_a_whole_game_at_phone_width_in_both_colour_schemes(self):
+        self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": 360, "height": 740, "deviceScaleFactor": 2, "mobile": True})
+        self.open(PAGE.as_uri())
+        self.assertFalse(self.play(["李明", "6", "7", "7", "0", "0", "0", "0"]))
+        # Nothing sticks out sideways at phone width.
+        overflow = self.browser.execute_script(
+            "return document.documentElement.scrollWidth - window.innerWidth;")
+        self.assertLessEqual(overflow, 0)
+        for scheme in ["light", "dark"]:
+            with self.subTest(scheme):
+                self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+                    "features": [{"name": "prefers-color-scheme", "value": scheme}]})
+                # Every text, the answers too, reads well against the page.
+                for ratio in self.browser.execute_script(
+                        CONTRAST, "h1, p:not([hidden]), #screen, #screen .answer"):
+                    self.assertGreaterEqual(ratio, 4.5)
+                self.browser.save_screenshot(str(PAGE.parent / f"childhood-phone-{scheme}.png"))
 
 
 if __name__ == "__main__":
