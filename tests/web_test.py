@@ -353,10 +353,15 @@ class PhoneScreen(PagePlayer):
             "width": 360, "height": 740, "deviceScaleFactor": 2, "mobile": True})
         self.open(PAGE.as_uri())
         self.assertFalse(self.play(["李明", "6", "7", "7", "0", "0", "0", "0"]))
-        # Nothing sticks out sideways at phone width.
+        # Nothing sticks out sideways at phone width, and the ending and the
+        # button to play again are in sight.
         overflow = self.browser.execute_script(
             "return document.documentElement.scrollWidth - window.innerWidth;")
         self.assertLessEqual(overflow, 0)
+        self.assertTrue(self.browser.execute_script("""
+            const bottom = (id) => document.getElementById(id).getBoundingClientRect().bottom;
+            return window.scrollY > 0 && bottom("console") <= innerHeight &&
+                   bottom("again") <= innerHeight;"""))
         for scheme in ["light", "dark"]:
             with self.subTest(scheme):
                 self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {
