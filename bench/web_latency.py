@@ -103,7 +103,7 @@ def main():
         nonlocal missed
         middle = statistics.median(values)
         verdict = ""
-        if targets:
+        if targets and target is not None:
             verdict = " (target: at most %g ms) %s" % (target, "ok" if middle <= target else "MISSED")
             missed |= middle > target
         print(f"{label}: {middle:.1f} ms{verdict}; {min(values):.1f} to {max(values):.1f} ms")
@@ -115,8 +115,8 @@ def main():
     for n, line in enumerate(GAME):
         report(f"  Enter on {line!r} to the next text on screen",
                [lines[n]["work"] for _, lines in results], targets[1] if targets else 0)
-        report(f"    and to the frame that shows it",
-               [lines[n]["frame"] for _, lines in results], 1e9)
+        report("    and to the frame that shows it",
+               [lines[n]["frame"] for _, lines in results], None)
     sys.exit(1 if missed else 0)
 
 
