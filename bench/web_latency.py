@@ -15,7 +15,7 @@ import sys
 import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests"))
-from web_test import start_browser  # noqa: E402
+from browsers import start_browser  # noqa: E402
 
 # A whole game to the end of childhood, with a Chinese name.
 GAME = ["李明", "6", "7", "7", "0", "0", "0", "0"]

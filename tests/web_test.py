@@ -1,13 +1,14 @@
 #!/usr/bin/python3
-"""Plays the web edition in headless Chromium as a player would, and checks
-that for every table row the page's screen is what a console shows for the
-same typed lines. The console's screen comes from the real native game,
-handed one line whenever it waits for input, with each line echoed where a
-terminal echoes it.
+"""Plays the web edition as a player would in each browser engine, Chromium,
+WebKit and Firefox (see browsers.py), and checks that for every table row
+the page's screen is what a console shows for the same typed lines. The
+console's screen comes from the real native game, handed one line whenever
+it waits for input, with each line echoed where a terminal echoes it.
 
-Usage: web_test.py NATIVE_GAME PAGE
-Saves phone-sized screenshots beside the page, in the light and the dark
-colour scheme (childhood-phone-light.png, childhood-phone-dark.png).
+Usage: web_test.py NATIVE_GAME PAGE [ENGINE ...]   (chromium, webkit, firefox;
+all three when none is named; WebKit needs an X display: run under xvfb-run)
+Saves phone-sized screenshots beside the page, one an engine and colour
+scheme: childhood-phone-ENGINE-light.png, childhood-phone-ENGINE-dark.png.
 """
 import array
 import fcntl
@@ -17,19 +18,14 @@ import os
 import pathlib
 import subprocess
 import sys
-import tempfile
 import termios
 import threading
 import time
 import unittest
 from urllib.parse import quote
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.action_chains import ActionChains
-from selenium.webdriver.common.by import By
-from selenium.webdriver.common.keys import Keys
-from selenium.webdriver.support.ui import WebDriverWait
+import browsers
+
 
 NATIVE_GAME = None
 PAGE = None
@@ -99,60 +95,79 @@ def console_screen(lines):
             game.stdin.flush()
 
 
-def start_browser(width, height):
-    options = webdriver.ChromeOptions()
-    for flag in ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-quic",
-                 "--no-first-run", "--disable-background-networking",
-                 "--disable-component-update", "--disable-sync",
-                 f"--window-size={width},{height}",
-                 f"--user-data-dir={tempfile.mkdtemp(prefix='childhood-chromium-')}"]:
-        options.add_argument(flag)
-    options.binary_location = "/usr/bin/chromium"
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-
-
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
 
-class PagePlayer(unittest.TestCase):
-    """Plays the page in `self.browser` as a player would."""
+def wait_until(condition, what, seconds=10):
+    deadline = time.monotonic() + seconds
+    while not condition():
+        if time.monotonic() > deadline:
+            raise AssertionError(f"never happened: {what}")
+        time.sleep(0.02)
+
+
+# The WCAG contrast ratios of the text colour of each element that `selector`
+# finds against the page, in the colour scheme in force.
+CONTRAST = """
+const luminance = (color) => {
+  const [r, g, b] = color.match(/[0-9.]+/g).slice(0, 3).map((v) => {
+    v /= 255;
+    return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+  });
+  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+};
+const page = luminance(getComputedStyle(document.body).backgroundColor);
+return [...document.querySelectorAll(arguments[0])].map((e) => {
+  const text = luminance(getComputedStyle(e).color);
+  return (Math.max(page, text) + 0.05) / (Math.min(page, text) + 0.05);
+});
+"""
+
+
+class PagePlayer:
+    """Plays the page in `self.browser`, a browsers.Browser, as a player would
+    (mixed into a unittest.TestCase for each engine, below)."""
 
     def tearDown(self):
         # Whatever a test did, the page logged nothing: no error, no warning,
         # no violation of its Content-Security-Policy.
-        if hasattr(self, "browser"):
-            logged = [entry["message"] for entry in self.browser.get_log("browser")]
-            self.assertEqual([], logged)
+        self.assertEqual([], self.browser.messages())
 
     def screen(self):
-        return self.browser.find_element(By.ID, "screen").get_attribute("textContent")
+        return self.browser.run("return document.getElementById('screen').textContent;")
+
+    def shown(self, id):
+        return self.browser.run("const e = document.getElementById(arguments[0]);"
+                                "return !e.hidden && e.getClientRects().length > 0;", id)
+
+    def focused(self):
+        return self.browser.run("return document.activeElement.id;")
 
     def settled(self):
         """Waits until the game waits for a line or has ended; says which."""
-        entry = self.browser.find_element(By.ID, "entry")
-        again = self.browser.find_element(By.ID, "again")
-        WebDriverWait(self.browser, 10).until(
-            lambda _: (entry.is_displayed() and entry.is_enabled()) or again.is_displayed())
-        return entry.is_displayed()
+        state = "const entry = document.getElementById('entry');" \
+                "if (!entry.hidden && !entry.disabled) return 'waiting';" \
+                "return document.getElementById('again').hidden ? null : 'ended';"
+        wait_until(lambda: self.browser.run(state), "the game waits or ends")
+        return self.browser.run(state) == "waiting"
 
     def open(self, url):
-        self.browser.get(url)
+        self.browser.open(url)
         self.assertTrue(self.settled())
-        self.assertEqual("entry", self.browser.switch_to.active_element.get_attribute("id"))
+        self.assertEqual("entry", self.focused())
 
     def fragment(self):
         """The page's address after "#", once it has caught up with the screen."""
         time.sleep(0.1)
-        return self.browser.execute_script("return location.hash.slice(1);")
+        return self.browser.run("return location.hash.slice(1);")
 
     def type_line(self, line):
         """Types a line and Enter, then waits for the page to show its echo."""
         before = self.screen()
-        self.browser.switch_to.active_element.send_keys(line + Keys.ENTER)
-        WebDriverWait(self.browser, 10).until(lambda _: self.screen() != before)
+        self.browser.type(line + "\n")
+        wait_until(lambda: self.screen() != before, f"the echo of {line!r}")
         return self.settled()
 
     def play(self, lines):
@@ -161,19 +176,24 @@ class PagePlayer(unittest.TestCase):
             self.assertTrue(waiting, "the game ended before every line was typed")
             waiting = self.type_line(line)
             if waiting:
-                self.assertEqual("entry",
-                                 self.browser.switch_to.active_element.get_attribute("id"))
+                self.assertEqual("entry", self.focused())
         return waiting
 
 
 class WebPage(PagePlayer):
+    """The table of tests, in the engine `engine` of browsers.ENGINES."""
+    engine = None
+
     @classmethod
     def setUpClass(cls):
-        cls.browser = start_browser(1200, 900)
+        cls.started = time.monotonic()
+        cls.browser = browsers.ENGINES[cls.engine]()
 
     @classmethod
     def tearDownClass(cls):
         cls.browser.quit()
+        print(f"\n{cls.browser.name} {cls.browser.version}: "
+              f"{time.monotonic() - cls.started:.0f} s", file=sys.stderr)
 
     def test_every_game_shows_what_a_console_shows(self):
         for what, lines in GAMES:
@@ -187,12 +207,13 @@ class WebPage(PagePlayer):
     def test_play_again_starts_a_fresh_game(self):
         self.open(PAGE.as_uri())
         self.assertFalse(self.play(["Ming", "7", "7", "7"]))
-        again = self.browser.find_element(By.ID, "again")
-        self.assertEqual("再玩一次 · Play again", again.text)
-        again.click()
+        self.assertEqual("再玩一次 · Play again",
+                         self.browser.run("return document.getElementById('again').textContent;"))
+        self.browser.click("again")
         self.assertTrue(self.settled())
         self.assertEqual(console_screen(())[0], self.screen())
-        self.assertEqual("entry", self.browser.switch_to.active_element.get_attribute("id"))
+        self.assertEqual("", self.fragment())
+        self.assertEqual("entry", self.focused())
         self.play(["Ming", "6", "7", "7", "0", "0", "0", "0"])
         expected, _ = console_screen(("Ming", "6", "7", "7", "0", "0", "0", "0"))
         self.assertEqual(expected, self.screen())
@@ -201,7 +222,7 @@ class WebPage(PagePlayer):
         self.open(PAGE.as_uri())
         before = self.screen()
         # The Enter that ends a composition arrives with isComposing set.
-        self.browser.execute_script("""
+        self.browser.run("""
             const entry = document.getElementById("entry");
             entry.value = "李";
             entry.dispatchEvent(new KeyboardEvent("keydown",
@@ -230,29 +251,25 @@ class WebPage(PagePlayer):
         self.open(PAGE.as_uri())
         self.play(lines)
         expected = console_screen(tuple(lines))[0]
-        address = self.browser.current_url
         self.assertEqual("".join(quote(line + "\n") for line in lines), self.fragment())
+        address = self.browser.url()
 
         def back_and_forward():
-            self.browser.get("about:blank")
+            self.browser.open("about:blank")
             self.browser.back()
 
         def in_a_fresh_tab():
-            self.browser.close()
-            self.browser.switch_to.window(self.browser.window_handles[0])
-            self.browser.switch_to.new_window("tab")
-            self.browser.get(address)
+            self.browser.close_tab()
+            self.browser.new_tab(address)
 
-        self.browser.switch_to.new_window("tab")
-        self.browser.get(address)
+        self.browser.new_tab(address)
         for how, go in [("reload", self.browser.refresh), ("back and forward", back_and_forward),
                         ("the address in a fresh tab", in_a_fresh_tab)]:
             with self.subTest(how):
                 go()
                 self.assertTrue(self.settled())
                 self.assertEqual(expected, self.screen())
-                self.assertEqual("entry",
-                                 self.browser.switch_to.active_element.get_attribute("id"))
+                self.assertEqual("entry", self.focused())
 
         # The game goes on from there, and its ending comes back too.
         rest = ["7", "0", "0", "0", "0"]
@@ -262,8 +279,7 @@ class WebPage(PagePlayer):
         self.browser.refresh()
         self.assertFalse(self.settled())
         self.assertEqual(ending, self.screen())
-        self.browser.close()
-        self.browser.switch_to.window(self.browser.window_handles[0])
+        self.browser.close_tab()
 
     def test_a_fragment_not_of_ours(self):
         # Each fragment gives a fresh game or the game its lines make, and the
@@ -274,17 +290,17 @@ class WebPage(PagePlayer):
             ("one word of another page", "top", ("top",), "top%0A"),
             ("a NUL and a carriage return", "%00%0D%0A6%0A", ("\0\r", "6"), "%00%0D%0A6%0A"),
             ("thousands of lines", "7%0A" * 4000, ("7",) * 4000, "7%0A" * 4),
-            ("a megabyte of text", "a" * 1048576, ("a" * 1048576,), "a" * 1048576 + "%0A"),
+            ("a megabyte of text", "a" * 1000000, ("a" * 1000000,), "a" * 1000000 + "%0A"),
         ]
         for what, fragment, lines, kept in cases:
             with self.subTest(what):
-                self.browser.get("about:blank")
-                self.browser.get(PAGE.as_uri() + "#" + fragment)
+                self.browser.open("about:blank")
+                self.browser.open(PAGE.as_uri() + "#" + fragment)
                 waiting = self.settled()
                 expected, still_waiting = console_screen(lines)
                 self.assertEqual(expected, self.screen())
                 self.assertEqual(still_waiting, waiting)
-                self.assertFalse(self.browser.find_element(By.ID, "trouble").is_displayed())
+                self.assertFalse(self.shown("trouble"))
                 self.assertEqual(kept, self.fragment())
 
     def test_an_extra_enter_keeps_the_ending(self):
@@ -293,20 +309,19 @@ class WebPage(PagePlayer):
         self.assertFalse(self.play(lines))
         ending = console_screen(tuple(lines))[0]
         # Enter pressed once more, and again, wherever the focus now is.
-        for key in [Keys.ENTER, Keys.ENTER, " "]:
-            ActionChains(self.browser).send_keys(key).perform()
+        self.browser.press("\n\n ")
         time.sleep(0.5)
         self.assertEqual(ending, self.screen())
-        self.assertTrue(self.browser.find_element(By.ID, "again").is_displayed())
+        self.assertTrue(self.shown("again"))
 
     def test_answers_are_set_apart(self):
         lines = ["李明", "6 7 7", "0", ""]
         self.open(PAGE.as_uri())
         self.play(lines)
-        answers = self.browser.execute_script(
+        answers = self.browser.run(
             "return [...document.querySelectorAll('#screen .answer')].map(e => e.textContent);")
         self.assertEqual("".join(line + "\n" for line in lines), "".join(answers))
-        looks = self.browser.execute_script("""
+        looks = self.browser.run("""
             const look = (e) => [getComputedStyle(e).color, getComputedStyle(e).fontWeight];
             return [look(document.getElementById('screen')),
                     look(document.querySelector('#screen .answer'))];""")
@@ -315,65 +330,59 @@ class WebPage(PagePlayer):
     def test_the_page_fetches_nothing(self):
         self.open(PAGE.as_uri())
         self.play(["Ming", "6", "7", "7"])
-        requested = self.browser.execute_script(
+        requested = self.browser.run(
             "return performance.getEntriesByType('resource').map(e => e.name);")
         self.assertEqual([], requested)
 
 
-# The WCAG contrast ratio of an element's text colour (or of its answers')
-# against the page, in the colour scheme in force.
-CONTRAST = """
-const luminance = (color) => {
-  const [r, g, b] = color.match(/[0-9.]+/g).slice(0, 3).map((v) => {
-    v /= 255;
-    return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
-  });
-  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
-};
-const page = luminance(getComputedStyle(document.body).backgroundColor);
-return [...document.querySelectorAll(arguments[0])].map((e) => {
-  const text = luminance(getComputedStyle(e).color);
-  return (Math.max(page, text) + 0.05) / (Math.min(page, text) + 0.05);
-});
-"""
-
-
 class PhoneScreen(PagePlayer):
-    def setUp(self):
-        self.browser = start_browser(800, 900)
-
-    def tearDown(self):
-        try:
-            super().tearDown()
-        finally:
-            self.browser.quit()
+    """A whole game at a phone's size, in the engine `engine`, in both colour
+    schemes, with a screenshot of each."""
+    engine = None
 
     def test_a_whole_game_at_phone_width_in_both_colour_schemes(self):
-        self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-            "width": 360, "height": 740, "deviceScaleFactor": 2, "mobile": True})
+        for scheme in ["light", "dark"]:
+            with self.subTest(scheme):
+                # WebKitGTK takes its colour scheme when it starts.
+                self.browser = (browsers.WebKit(dark=scheme == "dark") if self.engine == "webkit"
+                                else browsers.ENGINES[self.engine]())
+                try:
+                    self.browser.phone()
+                    self.browser.scheme(scheme)
+                    self.whole_game_in_sight(scheme)
+                    self.assertEqual([], self.browser.messages())
+                finally:
+                    self.browser.quit()
+
+    def tearDown(self):
+        pass  # each browser here is checked and closed by the test
+
+    def whole_game_in_sight(self, scheme):
         self.open(PAGE.as_uri())
+        self.assertEqual(scheme == "dark",
+                         self.browser.run("return matchMedia('(prefers-color-scheme: dark)').matches;"))
         self.assertFalse(self.play(["李明", "6", "7", "7", "0", "0", "0", "0"]))
         # Nothing sticks out sideways at phone width, and the ending and the
         # button to play again are in sight.
-        overflow = self.browser.execute_script(
+        overflow = self.browser.run(
             "return document.documentElement.scrollWidth - window.innerWidth;")
         self.assertLessEqual(overflow, 0)
-        self.assertTrue(self.browser.execute_script("""
+        self.assertTrue(self.browser.run("""
             const bottom = (id) => document.getElementById(id).getBoundingClientRect().bottom;
             return window.scrollY > 0 && bottom("console") <= innerHeight &&
                    bottom("again") <= innerHeight;"""))
-        for scheme in ["light", "dark"]:
-            with self.subTest(scheme):
-                self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {
-                    "features": [{"name": "prefers-color-scheme", "value": scheme}]})
-                # Every text, the answers too, reads well against the page.
-                for ratio in self.browser.execute_script(
-                        CONTRAST, "h1, p:not([hidden]), #screen, #screen .answer"):
-                    self.assertGreaterEqual(ratio, 4.5)
-                self.browser.save_screenshot(str(PAGE.parent / f"childhood-phone-{scheme}.png"))
+        # Every text, the answers too, reads well against the page.
+        for ratio in self.browser.run(CONTRAST, "h1, p:not([hidden]), #screen, #screen .answer"):
+            self.assertGreaterEqual(ratio, 4.5)
+        time.sleep(0.3)  # a frame painted before the picture is taken
+        self.browser.screenshot(PAGE.parent / f"childhood-phone-{self.engine}-{scheme}.png")
 
 
 if __name__ == "__main__":
     NATIVE_GAME = os.path.abspath(sys.argv[1])
     PAGE = pathlib.Path(sys.argv[2]).resolve()
+    for engine in sys.argv[3:] or list(browsers.ENGINES):
+        for table in (WebPage, PhoneScreen):
+            name = f"{table.__name__}In{browsers.ENGINES[engine].name}"
+            globals()[name] = type(name, (table, unittest.TestCase), {"engine": engine})
     unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -1,0 +1,349 @@
+"""The three browser engines the web edition is tested in, behind one small
+driver: Chromium (Blink) and WebKitGTK (WebKit) through Selenium, Firefox ESR
+(Gecko) through its own Marionette protocol, as Debian has no geckodriver.
+All three come from Debian's packages; WebKitGTK needs an X display
+(xvfb-run).
+
+A Browser opens pages, runs scripts in them, types into the focused element
+(a "\\n" is the Enter key) or presses keys wherever the focus is, clicks by
+id, opens and closes tabs, takes screenshots, sizes itself like a phone and
+switches colour scheme, and tells what the page logged to its console.
+"""
+import base64
+import json
+import os
+import shutil
+import socket
+import subprocess
+import tempfile
+import time
+import warnings
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.webkitgtk.options import Options as WebKitOptions
+
+ENTER = "\ue007"  # WebDriver's Enter key
+
+# Debian's Selenium warns of its own WebKitGTK driver's old ways.
+warnings.filterwarnings("ignore", category=DeprecationWarning, module="selenium")
+
+
+def keys(text):
+    return text.replace("\n", ENTER)
+
+
+def start_browser(width, height):
+    """Headless Chromium under Selenium, for the tests and the benchmark."""
+    options = webdriver.ChromeOptions()
+    for flag in ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-quic",
+                 "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync",
+                 f"--window-size={width},{height}",
+                 f"--user-data-dir={tempfile.mkdtemp(prefix='childhood-chromium-')}"]:
+        options.add_argument(flag)
+    options.binary_location = "/usr/bin/chromium"
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+class SeleniumBrowser:
+    """What Chromium and WebKit share: the standard WebDriver commands."""
+
+    def __init__(self, driver):
+        self.driver = driver
+
+    def open(self, url):
+        self.driver.get(url)
+
+    def refresh(self):
+        self.driver.refresh()
+
+    def back(self):
+        self.driver.back()
+
+    def url(self):
+        return self.driver.current_url
+
+    def run(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def type(self, text):
+        self.driver.switch_to.active_element.send_keys(keys(text))
+
+    def press(self, text):
+        ActionChains(self.driver).send_keys(keys(text)).perform()
+
+    def click(self, id):
+        self.driver.find_element(By.ID, id).click()
+
+    def new_tab(self, url):
+        self.driver.switch_to.new_window("tab")
+        self.driver.get(url)
+
+    def close_tab(self):
+        self.driver.close()
+        self.driver.switch_to.window(self.driver.window_handles[0])
+
+    def screenshot(self, path):
+        self.driver.save_screenshot(str(path))
+
+    def quit(self):
+        self.driver.quit()
+
+
+class Chromium(SeleniumBrowser):
+    name = "Chromium"
+
+    def __init__(self):
+        super().__init__(start_browser(1200, 900))
+        self.version = self.driver.capabilities["browserVersion"]
+
+    def phone(self):
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": 360, "height": 740, "deviceScaleFactor": 2, "mobile": True})
+
+    def scheme(self, scheme):
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "prefers-color-scheme", "value": scheme}]})
+
+    def messages(self):
+        """What the page logged since the last call: every level."""
+        return [entry["message"] for entry in self.driver.get_log("browser")]
+
+
+# Records, in the page, what WebKit would log of it: WebDriver cannot read
+# WebKit's console, but the page sees its own policy violations and errors.
+WATCH = """
+if (!window.problems) {
+  window.problems = [];
+  document.addEventListener("securitypolicyviolation",
+    (e) => problems.push("refused by the policy: " + e.blockedURI + " " + e.violatedDirective));
+  window.addEventListener("error", (e) => problems.push("error: " + e.message));
+  window.addEventListener("unhandledrejection", (e) => problems.push("rejected: " + e.reason));
+}
+"""
+
+
+class WebKit(SeleniumBrowser):
+    """WebKitGTK's MiniBrowser. WebDriver cannot read its console, so what
+    it logs is watched from the page, from the moment each page is opened:
+    policy violations, errors and rejected promises, not warnings. Its
+    window is at least 447 pixels wide, and its colour scheme is GTK's, set
+    when it starts (GTK_THEME)."""
+    name = "WebKit"
+
+    def __init__(self, dark=False):
+        options = WebKitOptions()
+        options.binary_location = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+        options.add_argument("--automation")
+        if dark:
+            os.environ["GTK_THEME"] = "Adwaita:dark"
+        try:
+            driver = webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver",
+                                         options=options)
+        finally:
+            os.environ.pop("GTK_THEME", None)
+        super().__init__(driver)
+        self.version = self.driver.capabilities.get("browserVersion", "")
+        self.dark = dark
+        self.seen = []
+
+    def collect(self):
+        """Keeps what the open page has seen, before it goes."""
+        try:
+            self.seen += self.run("const seen = window.problems || []; "
+                                  "window.problems = []; return seen;") or []
+        except Exception:  # no page open yet
+            pass
+
+    def watch(self):
+        self.run(WATCH)
+
+    def open(self, url):
+        self.collect()
+        super().open(url)
+        self.watch()
+
+    def refresh(self):
+        self.collect()
+        super().refresh()
+        self.watch()
+
+    def back(self):
+        self.collect()
+        super().back()
+        self.watch()
+
+    def new_tab(self, url):
+        super().new_tab(url)
+        self.watch()
+
+    def close_tab(self):
+        self.collect()
+        super().close_tab()
+
+    def phone(self):
+        self.driver.set_window_size(360, 740)
+
+    def scheme(self, scheme):
+        if (scheme == "dark") != self.dark:
+            raise NotImplementedError("WebKitGTK takes its colour scheme from GTK when it starts")
+
+    def messages(self):
+        self.collect()
+        seen, self.seen = self.seen, []
+        return seen
+
+
+class Firefox:
+    """Firefox ESR, headless, driven over Marionette: each command a JSON
+    array [0, id, name, parameters] with its length in front, each answer
+    [1, id, error, result]. Its window is at least 500 pixels wide."""
+    name = "Firefox"
+
+    def __init__(self):
+        self.profile = tempfile.mkdtemp(prefix="childhood-firefox-")
+        with socket.socket() as probe:
+            probe.bind(("127.0.0.1", 0))
+            port = probe.getsockname()[1]
+        with open(os.path.join(self.profile, "user.js"), "w") as prefs:
+            for name, value in [("marionette.port", port),
+                                ("browser.shell.checkDefaultBrowser", False),
+                                ("datareporting.policy.dataSubmissionEnabled", False),
+                                ("app.update.disabledForTesting", True),
+                                ("browser.aboutwelcome.enabled", False),
+                                ("network.dns.disableIPv6", True)]:
+                prefs.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
+        self.process = subprocess.Popen(
+            ["firefox-esr", "--headless", "--marionette", "-remote-allow-system-access",
+             "--no-remote", "--profile", self.profile],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 30
+        while True:
+            try:
+                self.socket = socket.create_connection(("127.0.0.1", port))
+                break
+            except OSError:
+                if time.monotonic() > deadline:
+                    raise
+                time.sleep(0.1)
+        self.stream = self.socket.makefile("rb")
+        self.last = 0
+        self.receive()  # the greeting
+        self.version = self.call("WebDriver:NewSession", {"capabilities": {}})[
+            "capabilities"]["browserVersion"]
+        self.console_read = self.console_length()
+
+    def receive(self):
+        length = b""
+        while (byte := self.stream.read(1)) != b":":
+            if not byte:
+                raise ConnectionError("Firefox closed Marionette")
+            length += byte
+        return json.loads(self.stream.read(int(length)))
+
+    def call(self, name, parameters=None):
+        self.last += 1
+        data = json.dumps([0, self.last, name, parameters or {}]).encode()
+        self.socket.sendall(str(len(data)).encode() + b":" + data)
+        _, _, error, result = self.receive()
+        if error:
+            raise RuntimeError(f"{name}: {error.get('error')}: {error.get('message')}")
+        return result
+
+    def in_chrome(self, script, *args):
+        """Runs a script with the browser's own privileges."""
+        self.call("Marionette:SetContext", {"value": "chrome"})
+        try:
+            return self.call("WebDriver:ExecuteScript", {"script": script, "args": list(args)})["value"]
+        finally:
+            self.call("Marionette:SetContext", {"value": "content"})
+
+    def console_length(self):
+        return self.in_chrome("return Services.console.getMessageArray().length;")
+
+    def open(self, url):
+        self.call("WebDriver:Navigate", {"url": url})
+
+    def refresh(self):
+        self.call("WebDriver:Refresh")
+
+    def back(self):
+        self.call("WebDriver:Back")
+
+    def url(self):
+        return self.call("WebDriver:GetCurrentURL")["value"]
+
+    def run(self, script, *args):
+        return self.call("WebDriver:ExecuteScript", {"script": script, "args": list(args)})["value"]
+
+    def element(self, reference):
+        return next(iter(reference.values()))
+
+    def type(self, text):
+        active = self.call("WebDriver:GetActiveElement")["value"]
+        self.call("WebDriver:ElementSendKeys", {"id": self.element(active), "text": keys(text)})
+
+    def press(self, text):
+        actions = []
+        for key in keys(text):
+            actions += [{"type": "keyDown", "value": key}, {"type": "keyUp", "value": key}]
+        self.call("WebDriver:PerformActions",
+                  {"actions": [{"type": "key", "id": "keyboard", "actions": actions}]})
+        self.call("WebDriver:ReleaseActions")
+
+    def click(self, id):
+        found = self.call("WebDriver:FindElement", {"using": "css selector", "value": f"#{id}"})
+        self.call("WebDriver:ElementClick", {"id": self.element(found["value"])})
+
+    def new_tab(self, url):
+        handle = self.call("WebDriver:NewWindow", {"type": "tab"})["handle"]
+        self.call("WebDriver:SwitchToWindow", {"handle": handle})
+        self.open(url)
+
+    def close_tab(self):
+        self.call("WebDriver:CloseWindow")
+        first = self.call("WebDriver:GetWindowHandles")[0]
+        self.call("WebDriver:SwitchToWindow", {"handle": first})
+
+    def screenshot(self, path):
+        data = self.call("WebDriver:TakeScreenshot", {"full": False, "hash": False})["value"]
+        with open(path, "wb") as png:
+            png.write(base64.b64decode(data))
+
+    def phone(self):
+        self.call("WebDriver:SetWindowRect", {"width": 360, "height": 740})
+
+    def scheme(self, scheme):
+        self.in_chrome("Services.prefs.setIntPref("
+                       "'layout.css.prefers-color-scheme.content-override', arguments[0]);",
+                       0 if scheme == "dark" else 1)
+
+    def messages(self):
+        """What pages logged since the last call: errors and warnings whose
+        source is a page (file: or http:), and every policy violation."""
+        found = self.in_chrome("""
+            const all = Services.console.getMessageArray().slice(arguments[0]);
+            return [all.length + arguments[0], all.filter((m) => m instanceof Ci.nsIScriptError &&
+                (/^(file|https?):/.test(m.sourceName) || m.category === "CSP"))
+              .map((m) => m.errorMessage + " (" + m.sourceName + ")")];""", self.console_read)
+        self.console_read = found[0]
+        return found[1]
+
+    def quit(self):
+        try:
+            self.call("Marionette:Quit", {"flags": ["eForceQuit"]})
+        except (OSError, RuntimeError, ConnectionError):
+            pass
+        try:
+            self.process.wait(20)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+        self.socket.close()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
+ENGINES = {"chromium": Chromium, "webkit": WebKit, "firefox": Firefox}
