@@ -94,7 +94,7 @@ def measure(page, rate, games):
 def main():
     page, rate = sys.argv[1], float(sys.argv[2])
     targets = [float(t) for t in sys.argv[3:5]]
-    games = 5
+    games = 7
     results = measure(page, rate, games)
     missed = False
 
