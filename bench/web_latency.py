@@ -99,11 +99,12 @@ def main():
     missed = False
 
     def report(label, values, target):
-        """Prints the median of `values` (checked against `target`) and their range."""
+        """Prints the median of `values` (checked against `target`, unless
+        None) and their range."""
         nonlocal missed
         middle = statistics.median(values)
         verdict = ""
-        if targets and target is not None:
+        if target is not None:
             verdict = " (target: at most %g ms) %s" % (target, "ok" if middle <= target else "MISSED")
             missed |= middle > target
         print(f"{label}: {middle:.1f} ms{verdict}; {min(values):.1f} to {max(values):.1f} ms")
@@ -111,10 +112,10 @@ def main():
     slowed = f"CPU slowed {rate:g}x" if rate > 1 else "CPU at full speed"
     print(f"web page, {slowed}, medians of {games} games:")
     report("  open to a focused field", [opened for opened, _ in results],
-           targets[0] if targets else 0)
+           targets[0] if targets else None)
     for n, line in enumerate(GAME):
         report(f"  Enter on {line!r} to the next text on screen",
-               [lines[n]["work"] for _, lines in results], targets[1] if targets else 0)
+               [lines[n]["work"] for _, lines in results], targets[1] if targets else None)
         report("    and to the frame that shows it",
                [lines[n]["frame"] for _, lines in results], None)
     sys.exit(1 if missed else 0)

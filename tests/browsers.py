@@ -4,10 +4,11 @@ driver: Chromium (Blink) and WebKitGTK (WebKit) through Selenium, Firefox ESR
 All three come from Debian's packages; WebKitGTK needs an X display
 (xvfb-run).
 
-A Browser opens pages, runs scripts in them, types into the focused element
-(a "\\n" is the Enter key) or presses keys wherever the focus is, clicks by
-id, opens and closes tabs, takes screenshots, sizes itself like a phone and
-switches colour scheme, and tells what the page logged to its console.
+Each browser starts in the colour scheme it is given ("light" or "dark"),
+opens pages, runs scripts in them, types into the focused element (a "\\n"
+is the Enter key) or presses keys wherever the focus is, clicks by id, opens
+and closes tabs, takes screenshots, sizes itself like a phone, and tells
+what the page logged to its console.
 """
 import base64
 import json
@@ -97,17 +98,15 @@ class SeleniumBrowser:
 class Chromium(SeleniumBrowser):
     name = "Chromium"
 
-    def __init__(self):
+    def __init__(self, scheme="light"):
         super().__init__(start_browser(1200, 900))
         self.version = self.driver.capabilities["browserVersion"]
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "prefers-color-scheme", "value": scheme}]})
 
     def phone(self):
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
             "width": 360, "height": 740, "deviceScaleFactor": 2, "mobile": True})
-
-    def scheme(self, scheme):
-        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
-            "features": [{"name": "prefers-color-scheme", "value": scheme}]})
 
     def messages(self):
         """What the page logged since the last call: every level."""
@@ -135,11 +134,11 @@ class WebKit(SeleniumBrowser):
     when it starts (GTK_THEME)."""
     name = "WebKit"
 
-    def __init__(self, dark=False):
+    def __init__(self, scheme="light"):
         options = WebKitOptions()
         options.binary_location = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
         options.add_argument("--automation")
-        if dark:
+        if scheme == "dark":
             os.environ["GTK_THEME"] = "Adwaita:dark"
         try:
             driver = webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver",
@@ -148,7 +147,6 @@ class WebKit(SeleniumBrowser):
             os.environ.pop("GTK_THEME", None)
         super().__init__(driver)
         self.version = self.driver.capabilities.get("browserVersion", "")
-        self.dark = dark
         self.seen = []
 
     def collect(self):
@@ -159,27 +157,23 @@ class WebKit(SeleniumBrowser):
         except Exception:  # no page open yet
             pass
 
-    def watch(self):
+    def navigate(self, go, *args):
+        """Goes to another page with `go`, watching it once it is there."""
+        self.collect()
+        go(*args)
         self.run(WATCH)
 
     def open(self, url):
-        self.collect()
-        super().open(url)
-        self.watch()
+        self.navigate(super().open, url)
 
     def refresh(self):
-        self.collect()
-        super().refresh()
-        self.watch()
+        self.navigate(super().refresh)
 
     def back(self):
-        self.collect()
-        super().back()
-        self.watch()
+        self.navigate(super().back)
 
     def new_tab(self, url):
-        super().new_tab(url)
-        self.watch()
+        self.navigate(super().new_tab, url)
 
     def close_tab(self):
         self.collect()
@@ -187,10 +181,6 @@ class WebKit(SeleniumBrowser):
 
     def phone(self):
         self.driver.set_window_size(360, 740)
-
-    def scheme(self, scheme):
-        if (scheme == "dark") != self.dark:
-            raise NotImplementedError("WebKitGTK takes its colour scheme from GTK when it starts")
 
     def messages(self):
         self.collect()
@@ -204,7 +194,7 @@ class Firefox:
     [1, id, error, result]. Its window is at least 500 pixels wide."""
     name = "Firefox"
 
-    def __init__(self):
+    def __init__(self, scheme="light"):
         self.profile = tempfile.mkdtemp(prefix="childhood-firefox-")
         with socket.socket() as probe:
             probe.bind(("127.0.0.1", 0))
@@ -215,7 +205,9 @@ class Firefox:
                                 ("datareporting.policy.dataSubmissionEnabled", False),
                                 ("app.update.disabledForTesting", True),
                                 ("browser.aboutwelcome.enabled", False),
-                                ("network.dns.disableIPv6", True)]:
+                                ("network.dns.disableIPv6", True),
+                                ("layout.css.prefers-color-scheme.content-override",
+                                 0 if scheme == "dark" else 1)]:
                 prefs.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
         self.process = subprocess.Popen(
             ["firefox-esr", "--headless", "--marionette", "-remote-allow-system-access",
@@ -235,7 +227,7 @@ class Firefox:
         self.receive()  # the greeting
         self.version = self.call("WebDriver:NewSession", {"capabilities": {}})[
             "capabilities"]["browserVersion"]
-        self.console_read = self.console_length()
+        self.console_read = self.in_chrome("return Services.console.getMessageArray().length;")
 
     def receive(self):
         length = b""
@@ -258,12 +250,9 @@ class Firefox:
         """Runs a script with the browser's own privileges."""
         self.call("Marionette:SetContext", {"value": "chrome"})
         try:
-            return self.call("WebDriver:ExecuteScript", {"script": script, "args": list(args)})["value"]
+            return self.run(script, *args)
         finally:
             self.call("Marionette:SetContext", {"value": "content"})
-
-    def console_length(self):
-        return self.in_chrome("return Services.console.getMessageArray().length;")
 
     def open(self, url):
         self.call("WebDriver:Navigate", {"url": url})
@@ -316,11 +305,6 @@ class Firefox:
 
     def phone(self):
         self.call("WebDriver:SetWindowRect", {"width": 360, "height": 740})
-
-    def scheme(self, scheme):
-        self.in_chrome("Services.prefs.setIntPref("
-                       "'layout.css.prefers-color-scheme.content-override', arguments[0]);",
-                       0 if scheme == "dark" else 1)
 
     def messages(self):
         """What pages logged since the last call: errors and warnings whose

@@ -101,11 +101,13 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 
 def wait_until(condition, what, seconds=10):
+    """Waits until `condition()` is true, and returns what it returned."""
     deadline = time.monotonic() + seconds
-    while not condition():
+    while not (value := condition()):
         if time.monotonic() > deadline:
             raise AssertionError(f"never happened: {what}")
         time.sleep(0.02)
+    return value
 
 
 # The WCAG contrast ratios of the text colour of each element that `selector`
@@ -127,8 +129,8 @@ return [...document.querySelectorAll(arguments[0])].map((e) => {
 
 
 class PagePlayer:
-    """Plays the page in `self.browser`, a browsers.Browser, as a player would
-    (mixed into a unittest.TestCase for each engine, below)."""
+    """Plays the page in `self.browser`, one of browsers.ENGINES, as a player
+    would (mixed into a unittest.TestCase for each engine, below)."""
 
     def tearDown(self):
         # Whatever a test did, the page logged nothing: no error, no warning,
@@ -150,8 +152,7 @@ class PagePlayer:
         state = "const entry = document.getElementById('entry');" \
                 "if (!entry.hidden && !entry.disabled) return 'waiting';" \
                 "return document.getElementById('again').hidden ? null : 'ended';"
-        wait_until(lambda: self.browser.run(state), "the game waits or ends")
-        return self.browser.run(state) == "waiting"
+        return wait_until(lambda: self.browser.run(state), "the game waits or ends") == "waiting"
 
     def open(self, url):
         self.browser.open(url)
@@ -343,12 +344,9 @@ class PhoneScreen(PagePlayer):
     def test_a_whole_game_at_phone_width_in_both_colour_schemes(self):
         for scheme in ["light", "dark"]:
             with self.subTest(scheme):
-                # WebKitGTK takes its colour scheme when it starts.
-                self.browser = (browsers.WebKit(dark=scheme == "dark") if self.engine == "webkit"
-                                else browsers.ENGINES[self.engine]())
+                self.browser = browsers.ENGINES[self.engine](scheme)
                 try:
                     self.browser.phone()
-                    self.browser.scheme(scheme)
                     self.whole_game_in_sight(scheme)
                     self.assertEqual([], self.browser.messages())
                 finally:
