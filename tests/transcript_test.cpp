@@ -84,18 +84,36 @@ TEST(Endings, EveryEndingWritesItsLastTextAndExitsZero)
     });
 }
 
-TEST(Answers, EachBranchChangesTheAttributesItAnnounces)
+// Boundary games. The check after each of the years one to four reads all
+// three attributes, and 4 or less dies. So for each change an answer makes
+// that a later check can see, the table plays a pair of games that meet that
+// check with the attribute at 5 (lives) and at 4 (dies): a change one point
+// bigger or smaller, or dropped, turns one of the two. The starting values are
+// worked out from this rule, not taken from runs of the game.
+//
+// Changes no check can see have no pair. Intelligence is at least 6 before
+// age 4 (5 or more after age 2, then +1), so studying's +2 cannot decide the
+// last check, and no check follows age 5's +1. Age 3 only raises
+// intelligence, so its check never fails: its +1, like age 2's +1 for not
+// eating, is seen only after truancy. Studying's strength -1 meets the check
+// at 5 in the all-no games above, so only its 4 is here.
+TEST(Answers, EachChangeIsPinnedAtTheSurvivalLimit)
 {
     expect_transcripts({
-        {"eating costs intelligence and strength: both 4, intelligence reported",
-         "Ming\n5\n5\n5\n1\n", up_to_year2 + line(ate) + died_left_brain},
-        {"not eating and keeping it raise intelligence; truancy drops it by 3 to 4",
-         "Ming\n5\n5\n5\n0\n0\n1\n", up_to_year4 + line(truant) + died_left_brain},
-        {"studying costs 1 strength: 5 becomes 4", "Ming\n5\n5\n5\n0\n0\n0\n",
-         up_to_year4 + line(studied) + died_ill},
-        {"eating at 6 survives, truancy then kills", "Ming\n6\n6\n6\n1\n0\n1\n",
+        {"eating at 6: intelligence and strength 5 live, truancy then kills",
+         "Ming\n6\n6\n6\n1\n0\n1\n",
          up_to_year2 + line(ate) + year3_question + line(kept) + year4_question + line(truant) +
              died_left_brain},
+        {"eating at 5: intelligence and strength 4, intelligence reported", "Ming\n5\n5\n5\n1\n",
+         up_to_year2 + line(ate) + died_left_brain},
+        {"eating at strength 5, intelligence 7: strength 4 dies", "Ming\n5\n7\n7\n1\n",
+         up_to_year2 + line(ate) + died_ill},
+        {"intelligence 6 +1 +1 -3 for truancy: 5 lives", "Ming\n5\n5\n6\n0\n0\n1\n1\n",
+         up_to_year4 + line(truant) + year5_question + line(fought) + line(grew_up)},
+        {"intelligence 5 +1 +1 -3 for truancy: 4 dies", "Ming\n5\n5\n5\n0\n0\n1\n",
+         up_to_year4 + line(truant) + died_left_brain},
+        {"studying costs 1 strength: 5 becomes 4", "Ming\n5\n5\n5\n0\n0\n0\n",
+         up_to_year4 + line(studied) + died_ill},
         {"fighting back lives whatever the agility", "Ming\n10\n5\n5\n0\n0\n0\n1\n",
          up_to_year4 + line(studied) + year5_question + line(fought) + line(grew_up)},
     });
