@@ -8,12 +8,14 @@ Each browser starts in the colour scheme it is given ("light" or "dark"),
 opens pages, runs scripts in them, types into the focused element (a "\\n"
 is the Enter key) or presses keys wherever the focus is, clicks by id, opens
 and closes tabs, takes screenshots, sizes itself like a phone, and tells
-what the page logged to its console.
+what the page logged to its console, and all the engine logs while it opens
+a page.
 """
 import base64
 import json
 import os
 import shutil
+import signal
 import socket
 import subprocess
 import tempfile
@@ -50,7 +52,18 @@ def start_browser(width, height):
     return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
 
 
-class SeleniumBrowser:
+class Engine:
+    """What every engine does the same way."""
+
+    def opening_console(self, url):
+        """Opens `url` and returns all the engine logged since the last call
+        of messages(), the page's opening included, a second after it."""
+        self.open(url)
+        time.sleep(1)
+        return self.messages()
+
+
+class SeleniumBrowser(Engine):
     """What Chromium and WebKit share: the standard WebDriver commands."""
 
     def __init__(self, driver):
@@ -126,17 +139,21 @@ if (!window.problems) {
 """
 
 
+MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+
+
 class WebKit(SeleniumBrowser):
     """WebKitGTK's MiniBrowser. WebDriver cannot read its console, so what
     it logs is watched from the page, from the moment each page is opened:
-    policy violations, errors and rejected promises, not warnings. Its
-    window is at least 447 pixels wide, and its colour scheme is GTK's, set
-    when it starts (GTK_THEME)."""
+    policy violations, errors and rejected promises, not warnings. Only a
+    MiniBrowser started without WebDriver writes its whole console out
+    (opening_console). Its window is at least 447 pixels wide, and its
+    colour scheme is GTK's, set when it starts (GTK_THEME)."""
     name = "WebKit"
 
     def __init__(self, scheme="light"):
         options = WebKitOptions()
-        options.binary_location = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+        options.binary_location = MINIBROWSER
         options.add_argument("--automation")
         if scheme == "dark":
             os.environ["GTK_THEME"] = "Adwaita:dark"
@@ -187,8 +204,22 @@ class WebKit(SeleniumBrowser):
         seen, self.seen = self.seen, []
         return seen
 
+    def opening_console(self, url):
+        """Everything WebKit logs, warnings too, while a MiniBrowser of its
+        own opens `url` and for three seconds after: started without
+        WebDriver and asked to, it writes each console message as a line
+        with "CONSOLE" in it (to its standard error, whatever the setting's
+        name says)."""
+        with subprocess.Popen([MINIBROWSER, "--enable-write-console-messages-to-stdout=true", url],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                              start_new_session=True) as browser:
+            time.sleep(3)
+            os.killpg(browser.pid, signal.SIGKILL)
+            written = browser.communicate(timeout=10)[1].decode(errors="replace")
+        return [line for line in written.splitlines() if "CONSOLE" in line]
 
-class Firefox:
+
+class Firefox(Engine):
     """Firefox ESR, headless, driven over Marionette: each command a JSON
     array [0, id, name, parameters] with its length in front, each answer
     [1, id, error, result]. Its window is at least 500 pixels wide."""

@@ -11,13 +11,16 @@ Saves phone-sized screenshots beside the page, one an engine and colour
 scheme: childhood-phone-ENGINE-light.png, childhood-phone-ENGINE-dark.png.
 """
 import array
+import base64
 import fcntl
 import functools
+import hashlib
 import http.server
 import os
 import pathlib
 import subprocess
 import sys
+import tempfile
 import termios
 import threading
 import time
@@ -93,6 +96,11 @@ def console_screen(lines):
             screen += typed
             game.stdin.write(typed)
             game.stdin.flush()
+
+
+def policy_hash(text):
+    """How a Content-Security-Policy names `text`: its SHA-256 in base64."""
+    return "sha256-" + base64.b64encode(hashlib.sha256(text.encode()).digest()).decode()
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -327,6 +335,59 @@ class WebPage(PagePlayer):
             return [look(document.getElementById('screen')),
                     look(document.querySelector('#screen .answer'))];""")
         self.assertNotEqual(looks[0], looks[1])
+
+    def test_opening_the_page_logs_nothing(self):
+        # Not even a warning about a directive of the policy the engine does
+        # not know, from the first byte on (WebKit's watch in the page starts
+        # later).
+        self.assertEqual([], self.browser.opening_console(PAGE.as_uri()))
+
+    def test_the_policy_runs_no_script_but_the_page_s_own(self):
+        page = PAGE.read_text(encoding="utf-8")
+        start = page.index("<script>") + len("<script>")
+        script = page[start:page.index("</script>", start)]
+        self.assertEqual(1, page.count(policy_hash(script)))
+        # One byte of a comment changed: the script does what it did, and
+        # runs under its own hash, but the page's policy refuses it.
+        at = script.index("// The ") + len("// ")
+        changed = script[:at] + "t" + script[at + 1:]
+        altered = page.replace(script, changed)
+        rehashed = altered.replace(policy_hash(script), policy_hash(changed))
+        with tempfile.TemporaryDirectory() as folder:
+            altered_page = pathlib.Path(folder, "altered.html")
+            altered_page.write_text(altered, encoding="utf-8")
+            rehashed_page = pathlib.Path(folder, "rehashed.html")
+            rehashed_page.write_text(rehashed, encoding="utf-8")
+
+            self.open(rehashed_page.as_uri())
+            self.assertEqual(console_screen(())[0], self.screen())
+
+            self.browser.open(altered_page.as_uri())
+            time.sleep(1)
+            self.assertEqual("", self.screen())
+            self.assertTrue(self.browser.run("return document.getElementById('entry').disabled;"))
+            refusals = self.browser.opening_console(altered_page.as_uri())
+        self.assertNotEqual([], refusals)
+        for message in refusals:
+            self.assertIn("script-src", message)
+
+    def test_no_string_becomes_html(self):
+        # The page makes no HTML from strings, so its policy allows none: a
+        # flaw in its script that tried would be refused.
+        self.open(PAGE.as_uri())
+        outcome = self.browser.run("""
+            const trouble = document.getElementById("trouble");
+            try {
+              trouble.innerHTML = "<img src=x>";
+            } catch (error) {
+              return error.name;
+            }
+            return trouble.innerHTML;""")
+        self.assertEqual("TypeError", outcome)
+        refusals = self.browser.messages()
+        self.assertNotEqual([], refusals)
+        for message in refusals:
+            self.assertRegex(message, "(?i)trusted")
 
     def test_the_page_fetches_nothing(self):
         self.open(PAGE.as_uri())
