@@ -205,11 +205,12 @@ class WebKit(SeleniumBrowser):
         return seen
 
     def opening_console(self, url):
-        """Everything WebKit logs, warnings too, while a MiniBrowser of its
-        own opens `url` and for three seconds after: started without
-        WebDriver and asked to, it writes each console message as a line
-        with "CONSOLE" in it (to its standard error, whatever the setting's
-        name says)."""
+        """Opens `url`, and returns everything WebKit logs, warnings too,
+        while a MiniBrowser of its own opens it and for three seconds after:
+        started without WebDriver and asked to, it writes each console
+        message as a line with "CONSOLE" in it (to its standard error,
+        whatever the setting's name says)."""
+        self.open(url)
         with subprocess.Popen([MINIBROWSER, "--enable-write-console-messages-to-stdout=true", url],
                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                               start_new_session=True) as browser:

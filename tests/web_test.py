@@ -362,11 +362,9 @@ class WebPage(PagePlayer):
             self.open(rehashed_page.as_uri())
             self.assertEqual(console_screen(())[0], self.screen())
 
-            self.browser.open(altered_page.as_uri())
-            time.sleep(1)
+            refusals = self.browser.opening_console(altered_page.as_uri())
             self.assertEqual("", self.screen())
             self.assertTrue(self.browser.run("return document.getElementById('entry').disabled;"))
-            refusals = self.browser.opening_console(altered_page.as_uri())
         self.assertNotEqual([], refusals)
         for message in refusals:
             self.assertIn("script-src", message)
