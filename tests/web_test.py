@@ -5,8 +5,12 @@ the page's screen is what a console shows for the same typed lines. The
 console's screen comes from the real native game, handed one line whenever
 it waits for input, with each line echoed where a terminal echoes it.
 
-Usage: web_test.py NATIVE_GAME PAGE [ENGINE ...]   (chromium, webkit, firefox;
-all three when none is named; WebKit needs an X display: run under xvfb-run)
+The bytes that what a player types reaches the game as come from BYTES_PAGE,
+the same page around a stand-in game that writes them in hex.
+
+Usage: web_test.py NATIVE_GAME PAGE BYTES_PAGE [ENGINE ...]   (chromium,
+webkit, firefox; all three when none is named; WebKit needs an X display:
+run under xvfb-run)
 Saves phone-sized screenshots beside the page, one an engine and colour
 scheme: childhood-phone-ENGINE-light.png, childhood-phone-ENGINE-dark.png.
 """
@@ -32,6 +36,7 @@ import browsers
 
 NATIVE_GAME = None
 PAGE = None
+BYTES_PAGE = None
 
 # Whole games, as lines typed at the prompts.
 GAMES = [
@@ -51,6 +56,17 @@ GAMES = [
     ("1x is yes, then x fails the next read", ["Ming", "6", "6", "6", "1x"]),
     ("an empty line is waited past", ["", "Ming", "", "6", "7", "7", "0", "0", "0", "1"]),
     ("still waiting for the agility", ["明", "6"]),
+]
+
+# Texts a player may type, whose bytes must be those a GBK console sends:
+# what Python's own codec makes of them, "?" for a character GBK lacks.
+TYPED = [
+    ("ASCII up to DEL", "Ming 6 ~\x7f"),
+    ("a Chinese name", "李明"),
+    ("the first two-byte character, 81 40", "丂"),
+    ("the last two-byte character, FE 4F", "﨩"),
+    ("a character GBK lacks", "한"),
+    ("a character beyond the Basic Multilingual Plane", "😀"),
 ]
 
 
@@ -228,18 +244,74 @@ class WebPage(PagePlayer):
         self.assertEqual(expected, self.screen())
 
     def test_an_input_method_enter_sends_nothing(self):
+        # The Enter that picks 李 from an input method's candidates ends the
+        # composition, and the engine marks it one of two ways: with
+        # isComposing set, or, as Safari does, with isComposing false and the
+        # keyCode 229 of a key the input method took.
+        for what, composing, key_code in [("isComposing set", True, 13),
+                                          ("Safari's keyCode 229", False, 229)]:
+            with self.subTest(what):
+                self.open(PAGE.as_uri())
+                before = self.screen()
+                self.browser.run("""
+                    const entry = document.getElementById("entry");
+                    entry.value = "李";
+                    const enter = new KeyboardEvent("keydown",
+                        {key: "Enter", isComposing: arguments[0], bubbles: true, cancelable: true});
+                    Object.defineProperty(enter, "keyCode", {value: arguments[1]});
+                    entry.dispatchEvent(enter);""", composing, key_code)
+                time.sleep(0.3)
+                self.assertEqual(before, self.screen())
+                self.assertTrue(self.type_line(""))  # the composed text is sent by the next Enter
+                self.assertEqual(console_screen(("李",))[0], self.screen())
+
+    def test_a_link_pasted_into_the_open_tab(self):
+        # Only the fragment changes, so the page is not loaded again: the
+        # page itself shows the game the new address keeps.
+        cases = [
+            ("a game in progress", ["Ming", "6"], ["李明", "6", "7", "7", "0"]),
+            ("a game that has ended", ["Ming", "6"], ["Ming", "7", "7", "7"]),
+            ("from an ending", ["Ming", "7", "7", "7"], ["李明", "6"]),
+            ("an empty fragment, a fresh game", ["李明", "6", "7"], []),
+        ]
+        for what, mine, theirs in cases:
+            with self.subTest(what):
+                self.browser.open("about:blank")
+                self.open(PAGE.as_uri())
+                self.play(mine)
+                self.browser.run("window.notLoadedAgain = true;")
+                self.browser.open(PAGE.as_uri() + "#" + "".join(quote(line + "\n") for line in theirs))
+                expected, still_waiting = console_screen(tuple(theirs))
+                wait_until(lambda: self.screen() == expected, "the other game's screen")
+                self.assertEqual(still_waiting, self.settled())
+                self.assertTrue(self.browser.run("return window.notLoadedAgain === true;"))
+                if still_waiting:
+                    self.assertEqual("entry", self.focused())
+                self.assertEqual("".join(quote(line + "\n") for line in theirs), self.fragment())
+
+    def test_a_run_that_fails_mid_game_says_so(self):
         self.open(PAGE.as_uri())
-        before = self.screen()
-        # The Enter that ends a composition arrives with isComposing set.
-        self.browser.run("""
-            const entry = document.getElementById("entry");
-            entry.value = "李";
-            entry.dispatchEvent(new KeyboardEvent("keydown",
-                {key: "Enter", keyCode: 229, isComposing: true, bubbles: true}));""")
-        time.sleep(0.3)
-        self.assertEqual(before, self.screen())
-        self.assertTrue(self.type_line(""))  # the composed text is sent by the next Enter
-        self.assertEqual(console_screen(("李",))[0], self.screen())
+        self.play(["Ming", "6"])
+        # No input makes a run fail, so the test takes away the first thing
+        # the next run needs, the browser's GBK decoder: to the page, one
+        # fault of a run like any other.
+        self.browser.run("window.TextDecoder = function () { throw new Error('no decoder'); };")
+        self.browser.type("7\n")
+        wait_until(lambda: self.shown("trouble"), "the page tells of the failure")
+        self.assertEqual("游戏无法运行。The game could not run. Error: no decoder",
+                         self.browser.run("return document.getElementById('trouble').textContent;"))
+        self.assertTrue(self.browser.run("return document.getElementById('entry').disabled;"))
+
+    def test_what_a_player_types_reaches_the_game_as_gbk(self):
+        for what, text in TYPED:
+            with self.subTest(what):
+                self.open(BYTES_PAGE.as_uri())
+                # In the field as an input method leaves it: WebDriver cannot
+                # type every one of these characters.
+                self.browser.run("document.getElementById('entry').value = arguments[0];", text)
+                self.assertFalse(self.type_line(""))
+                hex_bytes = " ".join(f"{byte:02x}" for byte in text.encode("gbk", errors="replace"))
+                self.assertEqual(f"a line, please: {text}\nbytes: {hex_bytes}\n", self.screen())
 
     def test_served_over_http(self):
         folder = str(PAGE.parent)
@@ -438,7 +510,8 @@ class PhoneScreen(PagePlayer):
 if __name__ == "__main__":
     NATIVE_GAME = os.path.abspath(sys.argv[1])
     PAGE = pathlib.Path(sys.argv[2]).resolve()
-    for engine in sys.argv[3:] or list(browsers.ENGINES):
+    BYTES_PAGE = pathlib.Path(sys.argv[3]).resolve()
+    for engine in sys.argv[4:] or list(browsers.ENGINES):
         for table in (WebPage, PhoneScreen):
             name = f"{table.__name__}In{browsers.ENGINES[engine].name}"
             globals()[name] = type(name, (table, unittest.TestCase), {"engine": engine})

@@ -1,0 +1,15 @@
+// bytes_game.cpp: stands in for the game on the web page in its tests. It
+// reads one line and writes its bytes in hex, so a test sees the bytes that
+// what a player typed reaches a game as, which no screen of the game shows.
+#include <cstdio>
+
+int main()
+{
+    std::printf("a line, please: ");
+    std::fflush(stdout);
+    std::printf("bytes:");
+    for (int byte = std::getchar(); byte != EOF && byte != '\n'; byte = std::getchar())
+        std::printf(" %02x", static_cast<unsigned>(byte));
+    std::printf("\n");
+    return 0;
+}
