@@ -280,14 +280,15 @@ class WebPage(PagePlayer):
                 self.open(PAGE.as_uri())
                 self.play(mine)
                 self.browser.run("window.notLoadedAgain = true;")
-                self.browser.open(PAGE.as_uri() + "#" + "".join(quote(line + "\n") for line in theirs))
+                fragment = "".join(quote(line + "\n") for line in theirs)
+                self.browser.open(PAGE.as_uri() + "#" + fragment)
                 expected, still_waiting = console_screen(tuple(theirs))
                 wait_until(lambda: self.screen() == expected, "the other game's screen")
                 self.assertEqual(still_waiting, self.settled())
                 self.assertTrue(self.browser.run("return window.notLoadedAgain === true;"))
                 if still_waiting:
                     self.assertEqual("entry", self.focused())
-                self.assertEqual("".join(quote(line + "\n") for line in theirs), self.fragment())
+                self.assertEqual(fragment, self.fragment())
 
     def test_a_run_that_fails_mid_game_says_so(self):
         self.open(PAGE.as_uri())
