@@ -290,18 +290,32 @@ class WebPage(PagePlayer):
                     self.assertEqual("entry", self.focused())
                 self.assertEqual(fragment, self.fragment())
 
-    def test_a_run_that_fails_mid_game_says_so(self):
-        self.open(PAGE.as_uri())
-        self.play(["Ming", "6"])
-        # No input makes a run fail, so the test takes away the first thing
-        # the next run needs, the browser's GBK decoder: to the page, one
-        # fault of a run like any other.
-        self.browser.run("window.TextDecoder = function () { throw new Error('no decoder'); };")
-        self.browser.type("7\n")
-        wait_until(lambda: self.shown("trouble"), "the page tells of the failure")
-        self.assertEqual("游戏无法运行。The game could not run. Error: no decoder",
-                         self.browser.run("return document.getElementById('trouble').textContent;"))
-        self.assertTrue(self.browser.run("return document.getElementById('entry').disabled;"))
+    def test_a_run_that_fails_says_so(self):
+        # No input makes a run fail, so the test takes away something the
+        # next run needs: to the page, one fault of a run like any other.
+        # The browser's GBK decoder fails before the game starts; the memory
+        # view fails inside the game, the first time it writes, as a trap would.
+        no_decoder = "window.TextDecoder = function () { throw new Error('broken'); };"
+        no_view = "window.DataView.prototype.setUint32 = function () { throw new Error('broken'); };"
+        link = PAGE.as_uri() + "#" + quote("Ming\n")
+        cases = [
+            ("Enter, before the game starts", ["Ming", "6"], no_decoder,
+             lambda: self.browser.type("7\n")),
+            ("Enter, inside the game", ["Ming", "6"], no_view, lambda: self.browser.type("7\n")),
+            ("play again", ["Ming", "7", "7", "7"], no_view, lambda: self.browser.click("again")),
+            ("a link pasted into the tab", ["Ming", "6"], no_view, lambda: self.browser.open(link)),
+        ]
+        for what, lines, breakage, run in cases:
+            with self.subTest(what):
+                self.browser.open("about:blank")
+                self.open(PAGE.as_uri())
+                self.play(lines)
+                self.browser.run(breakage)
+                run()
+                wait_until(lambda: self.shown("trouble"), "the page tells of the failure")
+                self.assertEqual("游戏无法运行。The game could not run. Error: broken",
+                                 self.browser.run("return document.getElementById('trouble').textContent;"))
+                self.assertTrue(self.browser.run("return document.getElementById('entry').disabled;"))
 
     def test_what_a_player_types_reaches_the_game_as_gbk(self):
         for what, text in TYPED:
