@@ -62,8 +62,10 @@ GAMES = [
 # what Python's own codec makes of them, "?" for a character GBK lacks.
 TYPED = [
     ("ASCII up to DEL", "Ming 6 ~\x7f"),
+    ("the first code point beyond ASCII, which GBK lacks", "\x80"),
     ("a Chinese name", "李明"),
     ("the first two-byte character, 81 40", "丂"),
+    ("the trail bytes either side of the gap at 7F: 81 7E and 81 80", "亊亐"),
     ("the last two-byte character, FE 4F", "﨩"),
     ("a character GBK lacks", "한"),
     ("a character beyond the Basic Multilingual Plane", "😀"),
@@ -239,6 +241,7 @@ class WebPage(PagePlayer):
         self.assertEqual(console_screen(())[0], self.screen())
         self.assertEqual("", self.fragment())
         self.assertEqual("entry", self.focused())
+        self.assertFalse(self.shown("again"))
         self.play(["Ming", "6", "7", "7", "0", "0", "0", "0"])
         expected, _ = console_screen(("Ming", "6", "7", "7", "0", "0", "0", "0"))
         self.assertEqual(expected, self.screen())
@@ -272,6 +275,7 @@ class WebPage(PagePlayer):
             ("a game in progress", ["Ming", "6"], ["李明", "6", "7", "7", "0"]),
             ("a game that has ended", ["Ming", "6"], ["Ming", "7", "7", "7"]),
             ("from an ending", ["Ming", "7", "7", "7"], ["李明", "6"]),
+            ("the same game further on", ["Ming", "6"], ["Ming", "6", "7", "7"]),
             ("an empty fragment, a fresh game", ["李明", "6", "7"], []),
         ]
         for what, mine, theirs in cases:
@@ -288,6 +292,7 @@ class WebPage(PagePlayer):
                 self.assertTrue(self.browser.run("return window.notLoadedAgain === true;"))
                 if still_waiting:
                     self.assertEqual("entry", self.focused())
+                    self.assertFalse(self.shown("again"))
                 self.assertEqual(fragment, self.fragment())
 
     def test_a_run_that_fails_says_so(self):
@@ -505,7 +510,13 @@ class PhoneScreen(PagePlayer):
         self.open(PAGE.as_uri())
         self.assertEqual(scheme == "dark",
                          self.browser.run("return matchMedia('(prefers-color-scheme: dark)').matches;"))
-        self.assertFalse(self.play(["李明", "6", "7", "7", "0", "0", "0", "0"]))
+        lines = ["李明", "6", "7", "7", "0", "0", "0", "0"]
+        for line in lines[:-1]:
+            # The field stays in sight as the text grows past the screen.
+            self.assertTrue(self.type_line(line))
+            self.assertTrue(self.browser.run(
+                "return document.getElementById('entry').getBoundingClientRect().bottom <= innerHeight;"))
+        self.assertFalse(self.type_line(lines[-1]))
         # Nothing sticks out sideways at phone width, and the ending and the
         # button to play again are in sight.
         overflow = self.browser.run(
