@@ -321,6 +321,7 @@ class WebPage(PagePlayer):
                 self.assertEqual("游戏无法运行。The game could not run. Error: broken",
                                  self.browser.run("return document.getElementById('trouble').textContent;"))
                 self.assertTrue(self.browser.run("return document.getElementById('entry').disabled;"))
+                self.assertFalse(self.shown("again"))
 
     def test_what_a_player_types_reaches_the_game_as_gbk(self):
         for what, text in TYPED:
