@@ -475,8 +475,10 @@ class WebPage(PagePlayer):
             }
             return trouble.innerHTML;""")
         self.assertEqual("TypeError", outcome)
-        refusals = self.browser.messages()
-        self.assertNotEqual([], refusals)
+        # Firefox's console may take the refusal a moment after the script.
+        refusals = []
+        wait_until(lambda: refusals.extend(self.browser.messages()) or refusals,
+                   "the refusal is logged")
         for message in refusals:
             self.assertRegex(message, "(?i)trusted")
 
