@@ -1,7 +1,10 @@
 // main.cpp: the childhood game. The player makes a character within a budget
-// of 20 points, then lives through the years one to five, one yes/no
-// question a year, until the character dies or grows up. Every ending
-// exits with status 0.
+// of 20 points, then lives through the ages one to five until the character
+// dies or grows up. Age one asks nothing; each age from two to five asks one
+// yes/no question (1 is yes, any other number no). A read that finds no
+// number stores 0, so an answer is a no, and from then on nothing more is
+// read: every later answer is a no too and the game runs to its ending.
+// Every ending exits with status 0.
 #include <cstdint>
 #include <cstdio>
 
