@@ -1,17 +1,25 @@
 #!/usr/bin/python3
 """Measures how fast the web edition answers, in headless Chromium with its
-CPU slowed down RATE times (DevTools' "mid-tier mobile" is 4): from opening
-the page to a focused field, and for every line of a whole game from the
-Enter key to the screen holding the echo and the game's next text, laid out
-(`work`), and to the frame that shows it (`frame`, which includes waiting
-for the next frame). Prints the figures; with targets, marks each one ok or
-MISSED and exits 1 when one is missed.
+CPU slowed down RATE times (DevTools' "mid-tier mobile" is 4).
 
-Usage: web_latency.py PAGE RATE [OPEN_TARGET_MS LINE_TARGET_MS]
+- The first open: the page opened once in each of ten fresh browsers, until
+  the first frame that shows a focused field is painted, beside a control
+  page with the same heading and fonts and one focused field but no game.
+- Then, in one browser that has opened the page before: from opening the
+  page to a focused field, and for every line of a whole game from the
+  Enter key to the screen holding the echo and the game's next text, laid
+  out (`work`), and to the frame that shows it (`frame`, which includes
+  waiting for the next frame).
+
+Prints the figures; with targets, marks each one ok or MISSED and exits 1
+when one is missed.
+
+Usage: web_latency.py PAGE RATE [FIRST_OPEN_RATIO OPEN_TARGET_MS LINE_TARGET_MS]
 """
 import pathlib
 import statistics
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests"))
@@ -41,6 +49,49 @@ new MutationObserver(() => {
   requestAnimationFrame(() => probe.lines.push({work: work, frame: performance.now() - at}));
 }).observe(document, {subtree: true, childList: true, characterData: true});
 """
+
+
+# Installed before the page's own script: the time, on the page's clock, at
+# which the first frame with a focused field has been painted. A message
+# posted from that frame's animation callback is handled after its paint.
+READY_PROBE = """
+window.readyAt = null;
+document.addEventListener("focusin", (event) => {
+  if (event.target.tagName !== "INPUT" || window.painting) return;
+  window.painting = true;
+  requestAnimationFrame(() => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => { window.readyAt = performance.now(); };
+    channel.port2.postMessage(null);
+  });
+}, true);
+"""
+
+# The control for the first open: a Chinese page as plain as it can be, with
+# the game's heading and fonts and one focused field, and nothing to run.
+CONTROL = """<!doctype html>
+<html lang="zh-CN"><head><meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>童年 · Childhood</title>
+<style>body { font: 18px/1.6 "Microsoft YaHei", "PingFang SC", "Hiragino Sans GB",
+"Noto Sans CJK SC", "Source Han Sans SC", "Droid Sans Fallback", "WenQuanYi Micro Hei",
+sans-serif; }</style></head>
+<body><h1>童年 · Childhood</h1><p>输入你的姓名：<input autofocus></p></body></html>
+"""
+
+
+def first_open(url, rate):
+    """Opens `url` once in a fresh browser, warmed up on a bare page first,
+    and returns when its first frame with a focused field was painted."""
+    browser = start_browser(412, 915)
+    try:
+        browser.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": rate})
+        browser.get("data:text/html,<p>warm</p>")
+        browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": READY_PROBE})
+        browser.get(url)
+        return wait_for(browser, "return window.readyAt")
+    finally:
+        browser.quit()
 
 
 def press_enter(browser):
@@ -93,9 +144,8 @@ def measure(page, rate, games):
 
 def main():
     page, rate = sys.argv[1], float(sys.argv[2])
-    targets = [float(t) for t in sys.argv[3:5]]
-    games = 7
-    results = measure(page, rate, games)
+    targets = [float(t) for t in sys.argv[3:6]]
+    browsers, games = 10, 7
     missed = False
 
     def report(label, values, target):
@@ -110,12 +160,31 @@ def main():
         print(f"{label}: {middle:.1f} ms{verdict}; {min(values):.1f} to {max(values):.1f} ms")
 
     slowed = f"CPU slowed {rate:g}x" if rate > 1 else "CPU at full speed"
-    print(f"web page, {slowed}, medians of {games} games:")
+    with tempfile.TemporaryDirectory() as folder:
+        control = pathlib.Path(folder, "control.html")
+        control.write_text(CONTROL, encoding="utf-8")
+        urls = [pathlib.Path(page).resolve().as_uri(), control.as_uri()]
+        ready = {url: [] for url in urls}
+        for _ in range(browsers):
+            for url in urls:  # taken in turns, so that both meet the same load
+                ready[url].append(first_open(url, rate))
+    print(f"web page, {slowed}, first open, medians of {browsers} fresh browsers:")
+    report("  ready (a focused field painted)", ready[urls[0]], None)
+    report("  the control page, ready", ready[urls[1]], None)
+    ratio = statistics.median(ready[urls[0]]) / statistics.median(ready[urls[1]])
+    verdict = ""
+    if targets:
+        verdict = " (target: at most %g) %s" % (targets[0], "ok" if ratio <= targets[0] else "MISSED")
+        missed |= ratio > targets[0]
+    print(f"  the page's time over the control's: {ratio:.2f}{verdict}")
+
+    results = measure(page, rate, games)
+    print(f"web page, {slowed}, opened before, medians of {games} games:")
     report("  open to a focused field", [opened for opened, _ in results],
-           targets[0] if targets else None)
+           targets[1] if targets else None)
     for n, line in enumerate(GAME):
         report(f"  Enter on {line!r} to the next text on screen",
-               [lines[n]["work"] for _, lines in results], targets[1] if targets else None)
+               [lines[n]["work"] for _, lines in results], targets[2] if targets else None)
         report("    and to the frame that shows it",
                [lines[n]["frame"] for _, lines in results], None)
     sys.exit(1 if missed else 0)
