@@ -58,6 +58,18 @@ GAMES = [
     ("still waiting for the agility", ["明", "6"]),
 ]
 
+# What the page says under its title, a line in each language: the budget,
+# the yes/no rule and the key that sends a line.
+RULES = ("力量、敏捷、智力合计最多 20 点。回答问题时输入 1 表示“是”，其他数字表示“否”，"
+         "输完按回车或“发送”。\n"
+         "Strength, agility and intelligence add up to 20 at most. At a question, type 1 "
+         "for yes, any other number for no, then press Enter or Send.")
+
+# What the page says when the game cannot run, before the error itself.
+TROUBLE = ("游戏无法运行，请换用最新版 Chrome、Edge、Firefox 或 Safari 打开本页。"
+           "The game could not run: open this page in an up-to-date Chrome, Edge, Firefox "
+           "or Safari.")
+
 # Texts a player may type, whose bytes must be those a GBK console sends:
 # what Python's own codec makes of them, "?" for a character GBK lacks.
 TYPED = [
@@ -121,6 +133,36 @@ def policy_hash(text):
     return "sha256-" + base64.b64encode(hashlib.sha256(text.encode()).digest()).decode()
 
 
+# Put before the page's own script in a copy of the page: holds the game's
+# WebAssembly back until the test calls releaseGame(), and records in `seen`
+# the text of the screen in every frame from the first on ("" while it is
+# hidden), each change once.
+HOLD = """{
+  window.seen = [];
+  const instantiate = WebAssembly.instantiate;
+  const held = new Promise((resolve) => { window.releaseGame = resolve; });
+  WebAssembly.instantiate = (...args) => held.then(() => instantiate(...args));
+  const record = () => {
+    const screen = document.getElementById("screen");
+    const text = screen && screen.getClientRects().length > 0 ? screen.textContent : "";
+    if (seen.length === 0 || seen[seen.length - 1] !== text) seen.push(text);
+    requestAnimationFrame(record);
+  };
+  requestAnimationFrame(record);
+}"""
+
+
+def held_copy(page, folder):
+    """A copy of `page`, in `folder`, whose game is held back by HOLD (its
+    script allowed by the policy as the page's own is)."""
+    text = page.read_text(encoding="utf-8")
+    text = text.replace("<title>", f"<script>{HOLD}</script>\n<title>", 1)
+    text = text.replace("script-src ", f"script-src '{policy_hash(HOLD)}' ", 1)
+    copy = pathlib.Path(folder, "held.html")
+    copy.write_text(text, encoding="utf-8")
+    return copy
+
+
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
@@ -174,8 +216,10 @@ class PagePlayer:
         return self.browser.run("return document.activeElement.id;")
 
     def settled(self):
-        """Waits until the game waits for a line or has ended; says which."""
+        """Waits until the game is ready, and waits for a line or has ended;
+        says which."""
         state = "const entry = document.getElementById('entry');" \
+                "if (document.getElementById('screen').hasAttribute('aria-busy')) return null;" \
                 "if (!entry.hidden && !entry.disabled) return 'waiting';" \
                 "return document.getElementById('again').hidden ? null : 'ended';"
         return wait_until(lambda: self.browser.run(state), "the game waits or ends") == "waiting"
@@ -230,6 +274,69 @@ class WebPage(PagePlayer):
                 expected, still_waiting = console_screen(tuple(lines))
                 self.assertEqual(expected, self.screen())
                 self.assertEqual(still_waiting, waiting)
+
+    def test_the_rules_under_the_title(self):
+        self.open(PAGE.as_uri())
+        self.assertEqual(RULES, self.browser.run(
+            "return document.querySelector('h1 + p').innerText.trim();"))
+        self.assertTrue(self.browser.run(
+            "return document.querySelector('h1 + p').getBoundingClientRect().bottom <= innerHeight;"))
+
+    def test_lines_typed_before_the_game_is_ready(self):
+        # The page opens on the fresh game's first screen, ready to type, while
+        # its game is held back; the lines typed meanwhile are echoed, then
+        # played in order once the game is ready, as a console plays them.
+        cases = [
+            ("a game in progress", ["李明", "6 7", "7", "0"], 4),
+            ("to an ending", ["Ming", "7", "7", "7"], 4),
+            ("past an ending, whose lines no game reads", ["Ming", "7", "7", "7", "0", "1"], 4),
+        ]
+        first_screen = console_screen(())[0]
+        with tempfile.TemporaryDirectory() as folder:
+            held = held_copy(PAGE, folder)
+            for what, lines, kept in cases:  # kept: how many lines the game reads
+                with self.subTest(what):
+                    self.browser.open("about:blank")
+                    self.browser.open(held.as_uri())
+                    self.assertEqual("entry", self.focused())
+                    self.assertEqual(first_screen, self.screen())
+                    for line in lines:
+                        self.browser.type(line + "\n")
+                        wait_until(lambda: self.screen().endswith(line + "\n"), f"the echo of {line!r}")
+                    self.assertTrue(self.browser.run(
+                        "return document.getElementById('screen').hasAttribute('aria-busy');"))
+                    self.assertEqual(first_screen, [text for text in self.browser.run(
+                        "return window.seen;") if text][0])
+
+                    self.browser.run("window.releaseGame();")
+                    waiting = self.settled()
+                    expected, still_waiting = console_screen(tuple(lines))
+                    self.assertEqual(expected, self.screen())
+                    self.assertEqual(still_waiting, waiting)
+                    self.assertEqual("".join(quote(line + "\n") for line in lines[:kept]),
+                                     self.fragment())
+
+    def test_a_game_in_the_address_shows_no_other_screen_first(self):
+        # From the first frame on, while the game is held back and after, the
+        # screen shows nothing or that game: never a fresh game's screen.
+        cases = [
+            ("a game in progress", ["李明", "6", "7"]),
+            ("a game that has ended", ["Ming", "7", "7", "7"]),
+        ]
+        with tempfile.TemporaryDirectory() as folder:
+            held = held_copy(PAGE, folder)
+            for what, lines in cases:
+                with self.subTest(what):
+                    self.browser.open("about:blank")
+                    self.browser.open(held.as_uri() + "#" + "".join(quote(line + "\n") for line in lines))
+                    time.sleep(0.3)  # frames go by while the game is held back
+                    self.browser.run("window.releaseGame();")
+                    waiting = self.settled()
+                    expected, still_waiting = console_screen(tuple(lines))
+                    self.assertEqual(expected, self.screen())
+                    self.assertEqual(still_waiting, waiting)
+                    time.sleep(0.1)  # a frame painted since
+                    self.assertEqual(["", expected], self.browser.run("return window.seen;"))
 
     def test_play_again_starts_a_fresh_game(self):
         self.open(PAGE.as_uri())
@@ -318,7 +425,7 @@ class WebPage(PagePlayer):
                 self.browser.run(breakage)
                 run()
                 wait_until(lambda: self.shown("trouble"), "the page tells of the failure")
-                self.assertEqual("游戏无法运行。The game could not run. Error: broken",
+                self.assertEqual(TROUBLE + " Error: broken",
                                  self.browser.run("return document.getElementById('trouble').textContent;"))
                 self.assertTrue(self.browser.run("return document.getElementById('entry').disabled;"))
                 self.assertFalse(self.shown("again"))
@@ -456,7 +563,7 @@ class WebPage(PagePlayer):
             self.assertEqual(console_screen(())[0], self.screen())
 
             refusals = self.browser.opening_console(altered_page.as_uri())
-            self.assertEqual("", self.screen())
+            self.assertFalse(self.shown("screen"))
             self.assertTrue(self.browser.run("return document.getElementById('entry').disabled;"))
         self.assertNotEqual([], refusals)
         for message in refusals:
@@ -517,8 +624,9 @@ class PhoneScreen(PagePlayer):
         for line in lines[:-1]:
             # The field stays in sight as the text grows past the screen.
             self.assertTrue(self.type_line(line))
+            # (Within a pixel: layout in fractions of a pixel rounds.)
             self.assertTrue(self.browser.run(
-                "return document.getElementById('entry').getBoundingClientRect().bottom <= innerHeight;"))
+                "return document.getElementById('entry').getBoundingClientRect().bottom <= innerHeight + 1;"))
         self.assertFalse(self.type_line(lines[-1]))
         # Nothing sticks out sideways at phone width, and the ending and the
         # button to play again are in sight.
@@ -526,9 +634,8 @@ class PhoneScreen(PagePlayer):
             "return document.documentElement.scrollWidth - window.innerWidth;")
         self.assertLessEqual(overflow, 0)
         self.assertTrue(self.browser.run("""
-            const bottom = (id) => document.getElementById(id).getBoundingClientRect().bottom;
-            return window.scrollY > 0 && bottom("console") <= innerHeight &&
-                   bottom("again") <= innerHeight;"""))
+            const inSight = (id) => document.getElementById(id).getBoundingClientRect().bottom <= innerHeight + 1;
+            return window.scrollY > 0 && inSight("console") && inSight("again");"""))
         # Every text, the answers too, reads well against the page.
         for ratio in self.browser.run(CONTRAST, "h1, p:not([hidden]), #screen, #screen .answer"):
             self.assertGreaterEqual(ratio, 4.5)

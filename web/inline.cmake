@@ -1,9 +1,11 @@
 # Makes the web edition's one file: the page PAGE with the game's
-# WebAssembly WASM, in base64, in place of {{{ WASM }}}, and in its
-# Content-Security-Policy the SHA-256 hashes of its one script and its one
-# style block in place of {{{ SCRIPT HASH }}} and {{{ STYLE HASH }}}: only
-# those exact texts may run or apply. Written to OUT.
-# Usage: cmake -DPAGE=... -DWASM=... -DOUT=... -P inline.cmake
+# WebAssembly WASM, in base64, in place of {{{ WASM }}}; the game's first
+# screen, which NODE runs it for (first-screen.js), in place of
+# {{{ FIRST SCREEN }}}; and in its Content-Security-Policy the SHA-256 hashes
+# of its one script and its one style block in place of {{{ SCRIPT HASH }}}
+# and {{{ STYLE HASH }}}: only those exact texts may run or apply. Written to
+# OUT.
+# Usage: cmake -DPAGE=... -DWASM=... -DNODE=... -DOUT=... -P inline.cmake
 
 # The base64 of the SHA-256 digest of TEXT, as a policy's 'sha256-...'
 # source gives it, in the variable named RESULT.
@@ -45,6 +47,9 @@ function(hash_of_element page open close result)
 endfunction()
 
 file(READ ${PAGE} page)
+execute_process(COMMAND ${NODE} ${CMAKE_CURRENT_LIST_DIR}/first-screen.js ${WASM}
+  OUTPUT_VARIABLE first_screen COMMAND_ERROR_IS_FATAL ANY)
+string(REPLACE "{{{ FIRST SCREEN }}}" "${first_screen}" page "${page}")
 execute_process(COMMAND base64 -w 0 ${WASM} OUTPUT_VARIABLE wasm COMMAND_ERROR_IS_FATAL ANY)
 string(REPLACE "{{{ WASM }}}" "${wasm}" page "${page}")
 hash_of_element("${page}" "<script>" "</script>" script_hash)
