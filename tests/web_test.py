@@ -60,15 +60,18 @@ GAMES = [
 
 # What the page says under its title, a line in each language: the budget,
 # the yes/no rule and the key that sends a line.
-RULES = ("力量、敏捷、智力合计最多 20 点。回答问题时输入 1 表示“是”，其他数字表示“否”，"
-         "输完按回车或“发送”。\n"
+RULES = ("力量、敏捷、智力合计最多 20 点。回答问题时输入 1 表示“是”，其他数字表示“否”。"
+         "输完按回车（手机上点键盘的“发送”键）。\n"
          "Strength, agility and intelligence add up to 20 at most. At a question, type 1 "
-         "for yes, any other number for no, then press Enter or Send.")
+         "for yes, any other number for no. After each, press Enter (on a phone, the "
+         "keyboard's Send key).")
 
 # What the page says when the game cannot run, before the error itself.
-TROUBLE = ("游戏无法运行，请换用最新版 Chrome、Edge、Firefox 或 Safari 打开本页。"
+TROUBLE = ("游戏无法运行。请用最新版的 Chrome、Edge、Firefox、Safari 或手机自带的浏览器"
+           "打开本页；在微信里打开的，请点右上角“…”，选择“在浏览器打开”。"
            "The game could not run: open this page in an up-to-date Chrome, Edge, Firefox "
-           "or Safari.")
+           "or Safari, or your phone's own browser; in WeChat, tap “…” at the top right "
+           "and choose “Open in Browser”.")
 
 # Texts a player may type, whose bytes must be those a GBK console sends:
 # what Python's own codec makes of them, "?" for a character GBK lacks.
