@@ -76,7 +76,7 @@ CONTROL = """<!doctype html>
 <style>body { font: 18px/1.6 "Microsoft YaHei", "PingFang SC", "Hiragino Sans GB",
 "Noto Sans CJK SC", "Source Han Sans SC", "Droid Sans Fallback", "WenQuanYi Micro Hei",
 sans-serif; }</style></head>
-<body><h1>童年 · Childhood</h1><p>输入你的姓名：<input autofocus></p></body></html>
+<body><h1>童年 · Childhood</h1><p>请输入：<input autofocus></p></body></html>
 """
 
 
