@@ -68,7 +68,7 @@ RULES = ("力量、敏捷、智力合计最多 20 点。回答问题时输入 1 
 
 # What the page says when the game cannot run, before the error itself.
 TROUBLE = ("游戏无法运行。请用最新版的 Chrome、Edge、Firefox、Safari 或手机自带的浏览器"
-           "打开本页；在微信里打开的，请点右上角“…”，选择“在浏览器打开”。"
+           "打开本页；在微信里打开的，请点右上角“…”，选择在浏览器中打开。"
            "The game could not run: open this page in an up-to-date Chrome, Edge, Firefox "
            "or Safari, or your phone's own browser; in WeChat, tap “…” at the top right "
            "and choose “Open in Browser”.")
