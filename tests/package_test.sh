@@ -10,6 +10,7 @@ set -euo pipefail
 deb=$(realpath "$1")
 tests=$(cd "$(dirname "$0")" && pwd)
 expected=$tests/fixtures/over-budget.gbk
+"$tests/../scripts/install-deps" lintian file
 
 verdict=0
 report=$(lintian --fail-on error,warning "$deb" 2>&1) || verdict=$?

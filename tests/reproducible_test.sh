@@ -8,6 +8,7 @@
 # Usage: reproducible_test.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install-deps faketime diffoscope-minimal
 
 work=$(mktemp -d /tmp/childhood-reproducible.XXXXXX)
 chmod 755 "$work"
