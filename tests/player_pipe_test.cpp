@@ -36,7 +36,7 @@ pid_t start_game(int stdin_fd, int stdout_fd)
         else
             dup2(stdout_fd, 1);
         signal(SIGPIPE, SIG_DFL);
-        execl("./" CHILDHOOD_GAME, CHILDHOOD_GAME, static_cast<char*>(nullptr));
+        execl(CHILDHOOD_GAME, CHILDHOOD_GAME, static_cast<char*>(nullptr));
         _exit(127);
     }
     return pid;

@@ -1,5 +1,6 @@
 // transcript_test.cpp: plays the real game with fixed input bytes and checks
 // every byte it writes and its exit status.
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -30,20 +31,27 @@ struct game_run {
     int exit_status;     // -1 when the game did not exit normally
 };
 
-// Runs the game, which lies in the working directory, with `input` as its
-// standard input.
+// Runs the game with `input` as its standard input. The input and the
+// output pass through two files beside the game.
 game_run run_game(const std::string& input)
 {
-    std::ofstream("transcript.in", std::ios::binary) << input;
+    std::string game = CHILDHOOD_GAME;
 #ifdef _WIN32
-    const std::string command = CHILDHOOD_GAME " < transcript.in > transcript.out";
-    const int status = std::system(command.c_str());
+    std::replace(game.begin(), game.end(), '/', '\\');
+#endif
+    const std::string folder = game.substr(0, game.find_last_of("/\\") + 1);
+    const std::string in = folder + "transcript.in";
+    const std::string out = folder + "transcript.out";
+    std::ofstream(in, std::ios::binary) << input;
+    const std::string command = "\"" + game + "\" < \"" + in + "\" > \"" + out + "\"";
+#ifdef _WIN32
+    // cmd /c drops the first and the last quote of a command that starts with one.
+    const int status = std::system(("\"" + command + "\"").c_str());
 #else
-    const std::string command = "./" CHILDHOOD_GAME " < transcript.in > transcript.out";
     const int wait_status = std::system(command.c_str());
     const int status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
 #endif
-    std::ifstream written("transcript.out", std::ios::binary);
+    std::ifstream written(out, std::ios::binary);
     return {std::string(std::istreambuf_iterator<char>(written), {}), status};
 }
 
