@@ -14,7 +14,8 @@ work=$(mktemp -d)
 tmux_() { tmux -u -L "$socket" "$@"; }
 trap 'tmux_ kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 
-screen() { tmux_ capture-pane -p -S -100; }
+# The pane's text, a line wrapped at the pane's edge joined whole again.
+screen() { tmux_ capture-pane -p -J -S -100 | sed 's/ *$//'; }
 
 # Waits until the screen shows TEXT; fails after ten seconds.
 wait_for() {

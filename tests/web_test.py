@@ -56,6 +56,7 @@ GAMES = [
     ("1x is yes, then x fails the next read", ["Ming", "6", "6", "6", "1x"]),
     ("an empty line is waited past", ["", "Ming", "", "6", "7", "7", "0", "0", "0", "1"]),
     ("still waiting for the agility", ["明", "6"]),
+    ("lines past an ending, which no game reads", ["Ming", "7", "7", "7", "0", "1"]),
 ]
 
 # What the page says under its title, a line in each language: the budget,
@@ -245,9 +246,13 @@ class PagePlayer:
         return self.settled()
 
     def play(self, lines):
+        """Types each line once the game waits for it, and returns whether it
+        still waits. Lines left after an ending are not typed: as at a
+        console, no game reads them."""
         waiting = True
         for line in lines:
-            self.assertTrue(waiting, "the game ended before every line was typed")
+            if not waiting:
+                break
             waiting = self.type_line(line)
             if waiting:
                 self.assertEqual("entry", self.focused())

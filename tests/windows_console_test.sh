@@ -21,7 +21,8 @@ socket=childhood-console-$$
 tmux_() { tmux -u -L "$socket" "$@"; }
 trap 'tmux_ kill-server 2>/dev/null || true' EXIT
 
-screen() { tmux_ capture-pane -p -S -200; }
+# The pane's text, a line wrapped at the pane's edge joined whole again.
+screen() { tmux_ capture-pane -p -J -S -200 | sed 's/ *$//'; }
 
 # Waits until the screen shows TEXT after the line where the current step
 # began; fails after SECONDS (20).
