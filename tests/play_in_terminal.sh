@@ -12,7 +12,8 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 socket=childhood-test-$$
 work=$(mktemp -d)
 tmux_() { tmux -u -L "$socket" "$@"; }
-trap 'tmux_ kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+# tmux leaves its socket behind when its server is killed.
+trap 'tmux_ kill-server 2>/dev/null || true; rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"; rm -rf "$work"' EXIT
 
 # The pane's text, a line wrapped at the pane's edge joined whole again.
 screen() { tmux_ capture-pane -p -J -S -100 | sed 's/ *$//'; }

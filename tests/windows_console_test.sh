@@ -19,7 +19,8 @@ cp "$fake_game" "$work/fake/childhood.exe"
 
 socket=childhood-console-$$
 tmux_() { tmux -u -L "$socket" "$@"; }
-trap 'tmux_ kill-server 2>/dev/null || true' EXIT
+# tmux leaves its socket behind when its server is killed.
+trap 'tmux_ kill-server 2>/dev/null || true; rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"' EXIT
 
 # The pane's text, a line wrapped at the pane's edge joined whole again.
 screen() { tmux_ capture-pane -p -J -S -200 | sed 's/ *$//'; }
