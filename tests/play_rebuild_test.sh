@@ -21,14 +21,15 @@ fail() {
 }
 
 play >"$work/first" || fail "the first start failed: $(cat "$work/stderr")"
-grep -q '无事发生' "$work/first" || fail "the first game lacks 无事发生: $(cat "$work/first")"
+grep -q . "$work/first" || fail "the first game wrote nothing"
 
 play >"$work/again" || fail "the second start failed"
 [ ! -s "$work/stderr" ] || fail "a start with nothing changed said: $(cat "$work/stderr")"
 cmp -s "$work/first" "$work/again" || fail "the same input played differently"
 
-sed -i 's/无事发生/一切平安/' "$work/main.cpp"
+# The first bare text the game writes, whatever it says, now begins 改过了.
+sed -i '0,/write_bare("/s//write_bare("改过了/' "$work/main.cpp"
 play >"$work/changed" || fail "the start after a change failed: $(cat "$work/stderr")"
-grep -q '一切平安' "$work/changed" || fail "the changed text is not shown: $(cat "$work/changed")"
-! grep -q '无事发生' "$work/changed" || fail "the old text is still shown"
+[ "$(head -c 9 "$work/changed")" = 改过了 ] || fail "the changed text is not shown: $(cat "$work/changed")"
+cmp -s <(tail -c +10 "$work/changed") "$work/first" || fail "the rest of the game changed too"
 echo "play_rebuild_test: passed"
