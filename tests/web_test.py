@@ -308,6 +308,8 @@ class WebPage(PagePlayer):
                         wait_until(lambda: self.screen().endswith(line + "\n"), f"the echo of {line!r}")
                     self.assertTrue(self.browser.run(
                         "return document.getElementById('screen').hasAttribute('aria-busy');"))
+                    self.assertEqual("numeric", self.browser.run(
+                        "return document.getElementById('entry').getAttribute('inputmode');"))
                     self.assertEqual(first_screen, [text for text in self.browser.run(
                         "return window.seen;") if text][0])
 
@@ -355,6 +357,47 @@ class WebPage(PagePlayer):
         self.play(["Ming", "6", "7", "7", "0", "0", "0", "0"])
         expected, _ = console_screen(("Ming", "6", "7", "7", "0", "0", "0", "0"))
         self.assertEqual(expected, self.screen())
+
+    def test_the_keyboard_a_phone_is_asked_for(self):
+        # Text at the name, digits at every read after it (blank lines leave
+        # the name still to read): in a fresh game, after 再玩一次, and in a
+        # game restored from its link, with or without its name.
+        def keyboard():
+            return self.browser.run("return document.getElementById('entry').getAttribute('inputmode');")
+
+        self.open(PAGE.as_uri())
+        self.assertEqual("text", keyboard())
+        for line, expected in [("", "text"), (" \t", "text"), ("李明", "numeric"), ("6", "numeric"),
+                               ("", "numeric"), ("7", "numeric"), ("7", "numeric"), ("0", "numeric"),
+                               ("0", "numeric"), ("0", "numeric")]:
+            with self.subTest(f"after {line!r}"):
+                self.assertTrue(self.type_line(line))
+                self.assertEqual(expected, keyboard())
+        self.assertFalse(self.type_line("0"))
+        self.browser.click("again")
+        self.assertTrue(self.settled())
+        self.assertEqual("text", keyboard())
+
+        for lines, expected in [(["Ming"], "numeric"), (["Ming", "6", "7"], "numeric"), ([""], "text")]:
+            with self.subTest(f"restored from {lines}"):
+                self.browser.open("about:blank")
+                self.open(PAGE.as_uri() + "#" + "".join(quote(line + "\n") for line in lines))
+                self.assertEqual(expected, keyboard())
+
+    def test_the_send_button_sends_as_enter_does(self):
+        # A phone's digit keyboard has no Enter: the button sends the line and
+        # leaves the focus in the field, for the keyboard to stay open.
+        lines = ["李明", "6", "7", "7", "0", "1", "0", "0"]
+        self.open(PAGE.as_uri())
+        for line in lines:
+            before = self.screen()
+            self.browser.type(line)
+            self.browser.click("send")
+            wait_until(lambda: self.screen() != before, f"the echo of {line!r}")
+            if self.settled():
+                self.assertEqual("entry", self.focused())
+        self.assertEqual(console_screen(tuple(lines)), (self.screen(), False))
+        self.assertFalse(self.shown("send"))
 
     def test_an_input_method_enter_sends_nothing(self):
         # The Enter that picks 李 from an input method's candidates ends the
