@@ -58,13 +58,16 @@ GAMES = [
     ("still waiting for the agility", ["明", "6"]),
 ]
 
-# What the page says under its title, a line in each language: the budget,
-# the yes/no rule and the key that sends a line.
-RULES = ("力量、敏捷、智力合计最多 20 点。回答问题时输入 1 表示“是”，其他数字表示“否”。"
-         "输完按回车（手机上点键盘的“发送”键）。\n"
-         "Strength, agility and intelligence add up to 20 at most. At a question, type 1 "
-         "for yes, any other number for no. After each, press Enter (on a phone, the "
-         "keyboard's Send key).")
+# What the page says under its title, a line in each language: the name is
+# one word, numbers only after it, the budget, the yes/no rule, and what a
+# word where a number is asked does.
+RULES = ("姓名中间不能有空格，空格后面的部分会当成力量。之后只能输入数字：力量、敏捷、智力合计"
+         "最多 20 点；回答问题时，1 表示“是”，其他数字表示“否”。该输数字的地方输了别的，就记为 0，"
+         "游戏不再提问，直接走到结局。\n"
+         "The name is one word: what follows a space is the strength. After it, only numbers: "
+         "strength, agility and intelligence add up to 20 at most; at a question, 1 is yes, any "
+         "other number no. A word where a number is asked counts as 0, and the game asks nothing "
+         "more and runs to its end.")
 
 # What the page says when the game cannot run, before the error itself.
 TROUBLE = ("游戏无法运行。请用最新版的 Chrome、Edge、Firefox、Safari 或手机自带的浏览器"
@@ -666,6 +669,11 @@ class PhoneScreen(PagePlayer):
         self.open(PAGE.as_uri())
         self.assertEqual(scheme == "dark",
                          self.browser.run("return matchMedia('(prefers-color-scheme: dark)').matches;"))
+        # The rules leave the field in the top half, above where a phone's
+        # keyboard opens.
+        self.assertLessEqual(self.browser.run(
+            "return document.getElementById('entry').getBoundingClientRect().bottom;"),
+            self.browser.run("return innerHeight;") / 2)
         lines = ["李明", "6", "7", "7", "0", "0", "0", "0"]
         for line in lines[:-1]:
             # The field stays in sight as the text grows past the screen.
