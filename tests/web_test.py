@@ -76,6 +76,27 @@ TROUBLE = ("游戏无法运行。请用最新版的 Chrome、Edge、Firefox、Sa
            "or Safari, or your phone's own browser; in WeChat, tap “…” at the top right "
            "and choose “Open in Browser”.")
 
+# What the page says when it has copied the link to a game, and when it
+# shows the link for the player to copy.
+COPIED = "链接已复制，发给朋友，打开就是这一局。The link is copied: send it to a friend, and it opens on this game."
+COPY_IT = ("请长按下面选中的链接，复制后发给朋友。"
+           "Long-press the selected link below to copy it, and send it to a friend.")
+
+# Stand-ins for the system's share sheet and the clipboard, put in the page:
+# each is missing, records what it is handed in `handed`, or refuses it with
+# the error it is given.
+STANDINS = """
+const [share, clipboard] = arguments;
+window.handed = [];
+const standIn = (how, name) => how === "missing" ? undefined : async (data) => {
+  if (how !== "works") throw new DOMException("refused", how);
+  handed.push([name, name === "share" ? data.url : data]);
+};
+Object.defineProperty(navigator, "share", {value: standIn(share, "share"), configurable: true});
+Object.defineProperty(navigator, "clipboard",
+                      {value: {writeText: standIn(clipboard, "clipboard")}, configurable: true});
+"""
+
 # Texts a player may type, whose bytes must be those a GBK console sends:
 # what Python's own codec makes of them, "?" for a character GBK lacks.
 TYPED = [
@@ -401,6 +422,47 @@ class WebPage(PagePlayer):
                 self.assertEqual("entry", self.focused())
         self.assertEqual(console_screen(tuple(lines)), (self.screen(), False))
         self.assertFalse(self.shown("send"))
+
+    def test_sharing_an_ending(self):
+        # The share sheet gets the link that replays the game, ending and all;
+        # without one, the clipboard does, and the page says so; without
+        # either, the page shows the link selected.
+        cases = [
+            # what, the share sheet, the clipboard, who gets the link, the line shown
+            ("the share sheet", "works", "works", "share", None),
+            ("the share sheet closed by the player", "AbortError", "works", None, None),
+            ("no share sheet", "missing", "works", "clipboard", COPIED),
+            ("a share sheet that refuses", "NotAllowedError", "works", "clipboard", COPIED),
+            ("neither", "missing", "NotAllowedError", None, COPY_IT),
+            ("no clipboard either", "missing", "missing", None, COPY_IT),
+        ]
+        lines = ["李明", "6", "6", "6", "0", "0", "0", "1"]
+        address = PAGE.as_uri() + "#" + "".join(quote(line + "\n") for line in lines)
+        ending = console_screen(tuple(lines))[0]
+        for what, share, clipboard, handed_to, line in cases:
+            with self.subTest(what):
+                self.browser.open("about:blank")
+                self.open(PAGE.as_uri())
+                self.assertFalse(self.play(lines))
+                self.browser.run(STANDINS, share, clipboard)
+                self.browser.click("share")
+                time.sleep(0.3)
+                handed = self.browser.run("return window.handed;")
+                self.assertEqual([[handed_to, address]] if handed_to else [], handed)
+                if line:
+                    self.assertEqual(line, self.browser.run(
+                        "return document.getElementById('shared').textContent;"))
+                self.assertEqual(line is not None, self.shown("shared"))
+                self.assertEqual(line == COPY_IT, self.shown("link"))
+                if line == COPY_IT:
+                    self.assertEqual(address, self.browser.run("return getSelection().toString();"))
+
+        # The link opens on the same ending.
+        self.browser.open("about:blank")
+        self.browser.open(address)
+        self.assertFalse(self.settled())
+        self.assertEqual(ending, self.screen())
+        self.assertTrue(self.shown("share"))
 
     def test_an_input_method_enter_sends_nothing(self):
         # The Enter that picks 李 from an input method's candidates ends the
