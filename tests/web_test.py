@@ -71,7 +71,7 @@ RULES = ("姓名中间不能有空格，空格后面的部分会当成力量。�
 
 # What the page says when the game cannot run, before the error itself.
 TROUBLE = ("游戏无法运行。请用最新版的 Chrome、Edge、Firefox、Safari 或手机自带的浏览器"
-           "打开本页；在微信里打开的，请点右上角“…”，选择在浏览器中打开。"
+           "打开本页；在微信里打开时，请点右上角的“…”，选择在浏览器中打开。"
            "The game could not run: open this page in an up-to-date Chrome, Edge, Firefox "
            "or Safari, or your phone's own browser; in WeChat, tap “…” at the top right "
            "and choose “Open in Browser”.")
