@@ -411,7 +411,7 @@ class WebPage(PagePlayer):
     def test_the_send_button_sends_as_enter_does(self):
         # A phone's digit keyboard has no Enter: the button sends the line and
         # leaves the focus in the field, for the keyboard to stay open.
-        lines = ["李明", "6", "7", "7", "0", "1", "0", "0"]
+        lines = ["李明", "6", "6", "6", "0", "0", "0", "1"]
         self.open(PAGE.as_uri())
         for line in lines:
             before = self.screen()
