@@ -410,9 +410,11 @@ class WebPage(PagePlayer):
 
     def test_the_send_button_sends_as_enter_does(self):
         # A phone's digit keyboard has no Enter: the button sends the line and
-        # leaves the focus in the field, for the keyboard to stay open.
+        # the field never loses the focus, for the keyboard to stay open.
         lines = ["李明", "6", "6", "6", "0", "0", "0", "1"]
         self.open(PAGE.as_uri())
+        self.browser.run("window.blurs = 0;"
+                         "document.getElementById('entry').addEventListener('blur', () => blurs++);")
         for line in lines:
             before = self.screen()
             self.browser.type(line)
@@ -420,6 +422,7 @@ class WebPage(PagePlayer):
             wait_until(lambda: self.screen() != before, f"the echo of {line!r}")
             if self.settled():
                 self.assertEqual("entry", self.focused())
+                self.assertEqual(0, self.browser.run("return window.blurs;"))
         self.assertEqual(console_screen(tuple(lines)), (self.screen(), False))
         self.assertFalse(self.shown("send"))
 
@@ -456,6 +459,11 @@ class WebPage(PagePlayer):
                 self.assertEqual(line == COPY_IT, self.shown("link"))
                 if line == COPY_IT:
                     self.assertEqual(address, self.browser.run("return getSelection().toString();"))
+                # A fresh game shows none of it.
+                self.browser.click("again")
+                self.assertTrue(self.settled())
+                for id in ["share", "shared", "link"]:
+                    self.assertFalse(self.shown(id), id)
 
         # The link opens on the same ending.
         self.browser.open("about:blank")
