@@ -119,7 +119,7 @@ class Chromium(SeleniumBrowser):
 
     def phone(self):
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-            "width": 360, "height": 740, "deviceScaleFactor": 2, "mobile": True})
+            "width": 390, "height": 844, "deviceScaleFactor": 2, "mobile": True})
 
     def messages(self):
         """What the page logged since the last call: every level."""
@@ -197,7 +197,7 @@ class WebKit(SeleniumBrowser):
         super().close_tab()
 
     def phone(self):
-        self.driver.set_window_size(360, 740)
+        self.driver.set_window_size(390, 844)
 
     def messages(self):
         self.collect()
@@ -336,7 +336,7 @@ class Firefox(Engine):
             png.write(base64.b64decode(data))
 
     def phone(self):
-        self.call("WebDriver:SetWindowRect", {"width": 360, "height": 740})
+        self.call("WebDriver:SetWindowRect", {"width": 390, "height": 844})
 
     def messages(self):
         """What pages logged since the last call: errors and warnings whose

@@ -3,8 +3,9 @@
 # reports no error and no warning; installing it removes no package, on this
 # machine and on one without x11-utils; its version is the project's, as the
 # file names, the changelog and the manual pages say; unpacked into a scratch
-# folder, the game is linked against the system's libraries and plays a game
-# to its exact bytes, both directly and through its launcher on a pipe.
+# folder, both READMEs are in its documentation, and the game is linked
+# against the system's libraries and plays a game to its exact bytes, both
+# directly and through its launcher on a pipe.
 # Usage: package_test.sh DEB
 set -euo pipefail
 deb=$(realpath "$1")
@@ -58,6 +59,10 @@ for where in "${shown[@]}"; do
     echo "version $version in CMakeLists.txt, but the $where" >&2
     exit 1
   fi
+done
+for readme in README.md README.zh-CN.md; do
+  cmp -s "$tests/../$readme" "$root/usr/share/doc/childhood/$readme" ||
+    { echo "the package does not hold this tree's $readme in /usr/share/doc/childhood" >&2; exit 1; }
 done
 game=$root/usr/games/childhood
 file -b "$game" | grep -q 'dynamically linked' ||

@@ -59,20 +59,44 @@ GAMES = [
     ("lines past an ending, which no game reads", ["Ming", "7", "7", "7", "0", "1"]),
 ]
 
-# What the page says under its title, a line in each language: the budget,
-# the yes/no rule and the key that sends a line.
-RULES = ("力量、敏捷、智力合计最多 20 点。回答问题时输入 1 表示“是”，其他数字表示“否”。"
-         "输完按回车（手机上点键盘的“发送”键）。\n"
-         "Strength, agility and intelligence add up to 20 at most. At a question, type 1 "
-         "for yes, any other number for no. After each, press Enter (on a phone, the "
-         "keyboard's Send key).")
+# What the page says under its title, a line in each language: the name is
+# one word, numbers only after it, the budget, the yes/no rule, and what a
+# word where a number is asked does.
+RULES = ("姓名中间不能有空格，空格后面的部分会当成力量。之后只能输入数字：力量、敏捷、智力合计"
+         "最多 20 点；回答问题时，1 表示“是”，其他数字表示“否”。该输数字的地方输了别的，就记为 0，"
+         "游戏不再提问，直接走到结局。\n"
+         "The name is one word: what follows a space is the strength. After it, only numbers: "
+         "strength, agility and intelligence add up to 20 at most; at a question, 1 is yes, any "
+         "other number no. A word where a number is asked counts as 0, and the game asks nothing "
+         "more and runs to its end.")
 
 # What the page says when the game cannot run, before the error itself.
 TROUBLE = ("游戏无法运行。请用最新版的 Chrome、Edge、Firefox、Safari 或手机自带的浏览器"
-           "打开本页；在微信里打开的，请点右上角“…”，选择在浏览器中打开。"
+           "打开本页；在微信里打开时，请点右上角的“…”，选择在浏览器中打开。"
            "The game could not run: open this page in an up-to-date Chrome, Edge, Firefox "
            "or Safari, or your phone's own browser; in WeChat, tap “…” at the top right "
            "and choose “Open in Browser”.")
+
+# What the page says when it has copied the link to a game, and when it
+# shows the link for the player to copy.
+COPIED = "链接已复制，发给朋友，打开就是这一局。The link is copied: send it to a friend, and it opens on this game."
+COPY_IT = ("请长按下面选中的链接，复制后发给朋友。"
+           "Long-press the selected link below to copy it, and send it to a friend.")
+
+# Stand-ins for the system's share sheet and the clipboard, put in the page:
+# each is missing, records what it is handed in `handed`, or refuses it with
+# the error it is given.
+STANDINS = """
+const [share, clipboard] = arguments;
+window.handed = [];
+const standIn = (how, name) => how === "missing" ? undefined : async (data) => {
+  if (how !== "works") throw new DOMException("refused", how);
+  handed.push([name, name === "share" ? data.url : data]);
+};
+Object.defineProperty(navigator, "share", {value: standIn(share, "share"), configurable: true});
+Object.defineProperty(navigator, "clipboard",
+                      {value: {writeText: standIn(clipboard, "clipboard")}, configurable: true});
+"""
 
 # Texts a player may type, whose bytes must be those a GBK console sends:
 # what Python's own codec makes of them, "?" for a character GBK lacks.
@@ -313,6 +337,8 @@ class WebPage(PagePlayer):
                         wait_until(lambda: self.screen().endswith(line + "\n"), f"the echo of {line!r}")
                     self.assertTrue(self.browser.run(
                         "return document.getElementById('screen').hasAttribute('aria-busy');"))
+                    self.assertEqual("numeric", self.browser.run(
+                        "return document.getElementById('entry').getAttribute('inputmode');"))
                     self.assertEqual(first_screen, [text for text in self.browser.run(
                         "return window.seen;") if text][0])
 
@@ -360,6 +386,96 @@ class WebPage(PagePlayer):
         self.play(["Ming", "6", "7", "7", "0", "0", "0", "0"])
         expected, _ = console_screen(("Ming", "6", "7", "7", "0", "0", "0", "0"))
         self.assertEqual(expected, self.screen())
+
+    def test_the_keyboard_a_phone_is_asked_for(self):
+        # Text at the name, digits at every read after it (blank lines leave
+        # the name still to read): in a fresh game, after 再玩一次, and in a
+        # game restored from its link, with or without its name.
+        def keyboard():
+            return self.browser.run("return document.getElementById('entry').getAttribute('inputmode');")
+
+        self.open(PAGE.as_uri())
+        self.assertEqual("text", keyboard())
+        for line, expected in [("", "text"), (" \t", "text"), ("李明", "numeric"), ("6", "numeric"),
+                               ("", "numeric"), ("7", "numeric"), ("7", "numeric"), ("0", "numeric"),
+                               ("0", "numeric"), ("0", "numeric")]:
+            with self.subTest(f"after {line!r}"):
+                self.assertTrue(self.type_line(line))
+                self.assertEqual(expected, keyboard())
+        self.assertFalse(self.type_line("0"))
+        self.browser.click("again")
+        self.assertTrue(self.settled())
+        self.assertEqual("text", keyboard())
+
+        for lines, expected in [(["Ming"], "numeric"), (["Ming", "6", "7"], "numeric"), ([""], "text")]:
+            with self.subTest(f"restored from {lines}"):
+                self.browser.open("about:blank")
+                self.open(PAGE.as_uri() + "#" + "".join(quote(line + "\n") for line in lines))
+                self.assertEqual(expected, keyboard())
+
+    def test_the_send_button_sends_as_enter_does(self):
+        # A phone's digit keyboard has no Enter: the button sends the line and
+        # the field never loses the focus, for the keyboard to stay open.
+        lines = ["李明", "6", "6", "6", "0", "0", "0", "1"]
+        self.open(PAGE.as_uri())
+        self.browser.run("window.blurs = 0;"
+                         "document.getElementById('entry').addEventListener('blur', () => blurs++);")
+        for line in lines:
+            before = self.screen()
+            self.browser.type(line)
+            self.browser.click("send")
+            wait_until(lambda: self.screen() != before, f"the echo of {line!r}")
+            if self.settled():
+                self.assertEqual("entry", self.focused())
+                self.assertEqual(0, self.browser.run("return window.blurs;"))
+        self.assertEqual(console_screen(tuple(lines)), (self.screen(), False))
+        self.assertFalse(self.shown("send"))
+
+    def test_sharing_an_ending(self):
+        # The share sheet gets the link that replays the game, ending and all;
+        # without one, the clipboard does, and the page says so; without
+        # either, the page shows the link selected.
+        cases = [
+            # what, the share sheet, the clipboard, who gets the link, the line shown
+            ("the share sheet", "works", "works", "share", None),
+            ("the share sheet closed by the player", "AbortError", "works", None, None),
+            ("no share sheet", "missing", "works", "clipboard", COPIED),
+            ("a share sheet that refuses", "NotAllowedError", "works", "clipboard", COPIED),
+            ("neither", "missing", "NotAllowedError", None, COPY_IT),
+            ("no clipboard either", "missing", "missing", None, COPY_IT),
+        ]
+        lines = ["李明", "6", "6", "6", "0", "0", "0", "1"]
+        address = PAGE.as_uri() + "#" + "".join(quote(line + "\n") for line in lines)
+        ending = console_screen(tuple(lines))[0]
+        for what, share, clipboard, handed_to, line in cases:
+            with self.subTest(what):
+                self.browser.open("about:blank")
+                self.open(PAGE.as_uri())
+                self.assertFalse(self.play(lines))
+                self.browser.run(STANDINS, share, clipboard)
+                self.browser.click("share")
+                time.sleep(0.3)
+                handed = self.browser.run("return window.handed;")
+                self.assertEqual([[handed_to, address]] if handed_to else [], handed)
+                if line:
+                    self.assertEqual(line, self.browser.run(
+                        "return document.getElementById('shared').textContent;"))
+                self.assertEqual(line is not None, self.shown("shared"))
+                self.assertEqual(line == COPY_IT, self.shown("link"))
+                if line == COPY_IT:
+                    self.assertEqual(address, self.browser.run("return getSelection().toString();"))
+                # A fresh game shows none of it.
+                self.browser.click("again")
+                self.assertTrue(self.settled())
+                for id in ["share", "shared", "link"]:
+                    self.assertFalse(self.shown(id), id)
+
+        # The link opens on the same ending.
+        self.browser.open("about:blank")
+        self.browser.open(address)
+        self.assertFalse(self.settled())
+        self.assertEqual(ending, self.screen())
+        self.assertTrue(self.shown("share"))
 
     def test_an_input_method_enter_sends_nothing(self):
         # The Enter that picks 李 from an input method's candidates ends the
@@ -628,6 +744,11 @@ class PhoneScreen(PagePlayer):
         self.open(PAGE.as_uri())
         self.assertEqual(scheme == "dark",
                          self.browser.run("return matchMedia('(prefers-color-scheme: dark)').matches;"))
+        # The rules leave the field in the top half, above where a phone's
+        # keyboard opens.
+        self.assertLessEqual(self.browser.run(
+            "return document.getElementById('entry').getBoundingClientRect().bottom;"),
+            self.browser.run("return innerHeight;") / 2)
         lines = ["李明", "6", "7", "7", "0", "0", "0", "0"]
         for line in lines[:-1]:
             # The field stays in sight as the text grows past the screen.
