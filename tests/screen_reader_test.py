@@ -203,7 +203,7 @@ class ScreenReader:
         """On open: the field's label, then the game's prompt, and nothing
         else of the game's screen."""
         screen = web_test.console_screen(tuple(restored))[0]
-        prompt = screen.rsplit("\n", 1)[-1]
+        prompt = screen.rstrip().rsplit("\n", 1)[-1]  # a yes or no's ends with a line feed
         heard = compact(" ".join(spoken))
         self.assertIn(compact(self.label()), heard, spoken)
         self.assertIn(compact(prompt), heard[heard.index(compact(self.label())):], spoken)
