@@ -11,8 +11,10 @@ Orca whose speech goes to a log (speech_log.py) instead of a sound device.
 The expected texts come from the real native game, as in web_test.py.
 
 Usage: screen_reader_test.py NATIVE_GAME PAGE [ENGINE ...]   (chromium,
-firefox; both when none is named)
+firefox; both when none is named; it installs the Debian packages it needs
+when they are missing, and starts its own X display)
 """
+import ctypes
 import json
 import os
 import pathlib
@@ -25,21 +27,37 @@ import time
 import unittest
 from urllib.parse import quote
 
-import browsers
-import web_test
-
-PAGE = None
 HERE = pathlib.Path(__file__).resolve().parent
 
+# What the suite runs: the screen reader, its accessibility bus, a virtual
+# display and a bus to run them on, a way to focus a window, the browsers
+# and Selenium, which the modules below import.
+PACKAGES = ["orca", "at-spi2-core", "xvfb", "dbus-daemon", "xdotool", "chromium",
+            "chromium-driver", "python3-selenium", "firefox-esr"]
+if __name__ == "__main__":
+    subprocess.run([HERE.parent / "scripts" / "install-deps", *PACKAGES], check=True)
+
+import browsers  # noqa: E402
+import web_test  # noqa: E402
+
+PAGE = None
+
 # Whole games: what they are, the lines in the address when the page opens,
-# and the lines then typed.
+# the lines then typed, and at most how many characters a screen reader may
+# speak after their Enters for each character they add to the screen (the
+# line to play again included), or None.
 GAMES = [
-    ("grows up", [], ["小明", "6", "7", "7", "0", "0", "0", "0"]),
-    ("dies at once", [], ["Ming", "4", "5", "5"]),
-    ("restored from a link", ["小明", "6", "7", "7", "0"], ["0", "1"]),
+    ("grows up", [], ["小明", "6", "7", "7", "0", "0", "0", "0"], 1.3),
+    ("dies at once", [], ["Ming", "4", "5", "5"], None),
+    ("restored from a link", ["小明", "6", "7", "7", "0"], ["0", "1"], None),
 ]
 
 AGAIN = "再玩一次"
+
+# True once the game is ready and waits for a line in the focused field.
+READY = """const entry = document.getElementById("entry");
+return !document.getElementById("screen").hasAttribute("aria-busy") &&
+  !entry.hidden && !entry.disabled && document.activeElement === entry;"""
 
 # Orca's settings: speech to speech_log.py, and nothing else that talks.
 ORCA_SETTINGS = {
@@ -56,9 +74,14 @@ def compact(text):
     return re.sub(r"\s+", "", text)
 
 
+PR_SET_CHILD_SUBREAPER = 36
+
+
 class Desktop:
     """A virtual display with a session bus and Orca running in it, each
-    process started here and ended here, in reverse order."""
+    process started here and ended here, in reverse order. The processes the
+    bus starts on demand (the accessibility bus and its registry) become
+    this process's own children when their parent ends, to be reaped here."""
 
     def __init__(self):
         self.folder = tempfile.mkdtemp(prefix="childhood-orca-")
@@ -77,6 +100,7 @@ class Desktop:
         return process
 
     def start(self):
+        ctypes.CDLL(None).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
         read, write = os.pipe()
         self.spawn(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
                     "-nolisten", "tcp"], pass_fds=[write], stderr=subprocess.DEVNULL)
@@ -150,7 +174,29 @@ class Desktop:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
+        self.reap()
         shutil.rmtree(self.folder, ignore_errors=True)
+
+    def reap(self):
+        """Waits for the children left, which end with the bus they served,
+        and ends any still there after five seconds."""
+        deadline = time.monotonic() + 5
+        while True:
+            try:
+                pid, _ = os.waitpid(-1, os.WNOHANG)
+            except ChildProcessError:
+                return
+            if pid == 0 and time.monotonic() > deadline:
+                for child in pathlib.Path("/proc").glob("[0-9]*"):
+                    try:
+                        parent = (child / "stat").read_text().rsplit(")", 1)[1].split()[1]
+                    except OSError:
+                        continue
+                    if int(parent) == os.getpid():
+                        os.kill(int(child.name), 15)
+                deadline += 5
+            elif pid == 0:
+                time.sleep(0.1)
 
 
 class ScreenReader:
@@ -169,7 +215,6 @@ class ScreenReader:
             raise
         cls.desktop.focus()
         cls.desktop.settle()
-        cls.spoken = 0  # characters spoken after the Enters of the game that grows up
 
     @classmethod
     def tearDownClass(cls):
@@ -182,14 +227,16 @@ class ScreenReader:
         return self.browser.run("return document.getElementById('entry').getAttribute('aria-label');")
 
     def test_whole_games_heard(self):
-        for what, restored, lines in GAMES:
+        for what, restored, lines, spoken_per_shown in GAMES:
             with self.subTest(what):
                 self.browser.open("about:blank")
                 self.desktop.settle(quiet=0.5, patience=0.5)
                 fragment = "".join(quote(line + "\n") for line in restored)
                 self.browser.open(PAGE.as_uri() + ("#" + fragment if fragment else ""))
-                self.heard_on_open(restored, self.desktop.settle())
+                web_test.wait_until(lambda: self.browser.run(READY), "the game is ready")
+                self.heard_on_open(restored, self.desktop.settle(quiet=2))
                 typed = list(restored)
+                spoken = 0
                 for line in lines:
                     self.browser.type(line)
                     self.desktop.settle(quiet=0.5, patience=0.5)
@@ -197,16 +244,23 @@ class ScreenReader:
                     typed.append(line)
                     after, waiting = web_test.console_screen(tuple(typed))
                     self.browser.type("\n")
-                    self.heard_after_enter(line, after[len(before):], waiting, self.desktop.settle())
+                    heard = self.desktop.settle()
+                    spoken += len(compact(" ".join(heard)))
+                    self.heard_after_enter(line, after[len(before):], waiting, heard)
+                shown = len(compact(after[len(web_test.console_screen(tuple(restored))[0]):]))
+                print(f"\n{what}: {spoken} characters spoken after the Enters, "
+                      f"{spoken / shown:.2f} a character shown", file=sys.stderr)
+                if spoken_per_shown:
+                    self.assertLessEqual(spoken, spoken_per_shown * shown)
 
     def heard_on_open(self, restored, spoken):
-        """On open: the field's label, then the game's prompt, and nothing
-        else of the game's screen."""
+        """On open: the game's prompt, after the field's label when Orca
+        speaks it (while Chromium still loads the page it may not), and
+        nothing else of the game's screen."""
         screen = web_test.console_screen(tuple(restored))[0]
         prompt = screen.rstrip().rsplit("\n", 1)[-1]  # a yes or no's ends with a line feed
         heard = compact(" ".join(spoken))
-        self.assertIn(compact(self.label()), heard, spoken)
-        self.assertIn(compact(prompt), heard[heard.index(compact(self.label())):], spoken)
+        self.assertIn(compact(prompt), heard[heard.find(compact(self.label())) + 1:], spoken)
         earlier = [compact(piece) for piece in screen[:-len(prompt)].split("\n")]
         for piece in earlier:
             if len(piece) > 1:  # not an answer: a digit may be any word's
@@ -222,11 +276,10 @@ class ScreenReader:
             self.fail(f"the player's line twice: {spoken}")
         if echo and heard.startswith(echo):
             heard = heard[len(echo):]
-        if waiting:
-            self.assertEqual(added, heard, spoken)
-        else:
-            self.assertEqual(added, heard[:len(added)], spoken)
-            self.assertIn(AGAIN, heard[len(added):], spoken)
+        if not waiting:
+            added += compact(self.browser.run("return document.getElementById('over').textContent;"))
+            self.assertIn(AGAIN, added)
+        self.assertEqual(added, heard, spoken)
 
 
 if __name__ == "__main__":
