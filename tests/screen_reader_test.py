@@ -4,7 +4,7 @@ Chromium and in Firefox, and checks what Orca speaks, as a blind player
 hears it: on opening the page, the game's prompt after the field's label;
 after each Enter, the text the game added, in order, with the player's own
 line at most once and nothing that was on the screen before; after an
-ending, the ending and then the button to play again.
+ending, the ending and then how to play again.
 
 Each engine gets a virtual display of its own (Xvfb), a session bus and an
 Orca whose speech goes to a log (speech_log.py) instead of a sound device.
@@ -260,15 +260,18 @@ class ScreenReader:
         screen = web_test.console_screen(tuple(restored))[0]
         prompt = screen.rstrip().rsplit("\n", 1)[-1]  # a yes or no's ends with a line feed
         heard = compact(" ".join(spoken))
-        self.assertIn(compact(prompt), heard[heard.find(compact(self.label())) + 1:], spoken)
-        earlier = [compact(piece) for piece in screen[:-len(prompt)].split("\n")]
+        label = compact(self.label())
+        if label in heard:
+            self.assertIn(compact(prompt), heard[heard.index(label) + len(label):], spoken)
+        self.assertIn(compact(prompt), heard, spoken)
+        earlier = [compact(piece) for piece in screen.rstrip()[:-len(prompt)].split("\n")]
         for piece in earlier:
             if len(piece) > 1:  # not an answer: a digit may be any word's
                 self.assertNotIn(piece, heard, spoken)
 
     def heard_after_enter(self, line, news, waiting, spoken):
         """After an Enter: the player's line at most once, then the game's
-        new text, in order; after an ending, then the button to play again."""
+        new text, in order; after an ending, then how to play again."""
         heard = compact(" ".join(spoken))
         echo = compact(line)
         added = compact(news[len(line) + 1:])
