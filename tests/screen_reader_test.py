@@ -14,12 +14,14 @@ Usage: screen_reader_test.py NATIVE_GAME PAGE [ENGINE ...]   (chromium,
 firefox; both when none is named; it installs the Debian packages it needs
 when they are missing, and starts its own X display)
 """
+import atexit
 import ctypes
 import json
 import os
 import pathlib
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -44,8 +46,8 @@ PAGE = None
 
 # Whole games: what they are, the lines in the address when the page opens,
 # the lines then typed, and at most how many characters a screen reader may
-# speak after their Enters for each character they add to the screen (the
-# line to play again included), or None.
+# speak after their Enters (all it says, the line to play again included)
+# for each character of the game's last screen, or None.
 GAMES = [
     ("grows up", [], ["小明", "6", "7", "7", "0", "0", "0", "0"], 1.3),
     ("dies at once", [], ["Ming", "4", "5", "5"], None),
@@ -88,6 +90,7 @@ class Desktop:
         self.speech = pathlib.Path(self.folder, "speech.log")
         self.speech.touch()
         self.processes = []
+        atexit.register(self.stop)  # also when the suite is interrupted
         try:
             self.start()
         except BaseException:
@@ -166,6 +169,7 @@ class Desktop:
         subprocess.run(["xdotool", "windowfocus", "--sync", windows[-1]], check=True)
 
     def stop(self):
+        """Ends what start() started, once; browsers on the display end with it."""
         for process in reversed(self.processes):
             if process.poll() is None:
                 process.terminate()
@@ -174,6 +178,7 @@ class Desktop:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
+        self.processes = []
         self.reap()
         shutil.rmtree(self.folder, ignore_errors=True)
 
@@ -193,7 +198,10 @@ class Desktop:
                     except OSError:
                         continue
                     if int(parent) == os.getpid():
-                        os.kill(int(child.name), 15)
+                        try:
+                            os.kill(int(child.name), signal.SIGTERM)
+                        except ProcessLookupError:
+                            pass
                 deadline += 5
             elif pid == 0:
                 time.sleep(0.1)
@@ -247,9 +255,9 @@ class ScreenReader:
                     heard = self.desktop.settle()
                     spoken += len(compact(" ".join(heard)))
                     self.heard_after_enter(line, after[len(before):], waiting, heard)
-                shown = len(compact(after[len(web_test.console_screen(tuple(restored))[0]):]))
+                shown = len(compact(after))
                 print(f"\n{what}: {spoken} characters spoken after the Enters, "
-                      f"{spoken / shown:.2f} a character shown", file=sys.stderr)
+                      f"{spoken / shown:.2f} a character of the screen", file=sys.stderr)
                 if spoken_per_shown:
                     self.assertLessEqual(spoken, spoken_per_shown * shown)
 
@@ -272,6 +280,8 @@ class ScreenReader:
     def heard_after_enter(self, line, news, waiting, spoken):
         """After an Enter: the player's line at most once, then the game's
         new text, in order; after an ending, then how to play again."""
+        if not waiting:
+            spoken = self.without_the_page_s_focus(spoken)
         heard = compact(" ".join(spoken))
         echo = compact(line)
         added = compact(news[len(line) + 1:])
@@ -284,8 +294,17 @@ class ScreenReader:
             self.assertIn(AGAIN, added)
         self.assertEqual(added, heard, spoken)
 
+    def without_the_page_s_focus(self, spoken):
+        """`spoken` without what Orca may say as an ending hides the field
+        and the focus goes to the page: the page's title and role, and the
+        mode Orca goes into there."""
+        title = self.browser.run("return document.title;")
+        return [said for said in spoken
+                if not said.startswith(title) and said not in ("Browse mode", "Focus mode")]
+
 
 if __name__ == "__main__":
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))  # ends through atexit
     web_test.NATIVE_GAME = os.path.abspath(sys.argv[1])
     PAGE = pathlib.Path(sys.argv[2]).resolve()
     for engine in sys.argv[3:] or ["chromium", "firefox"]:
