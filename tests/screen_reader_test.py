@@ -112,9 +112,10 @@ class Desktop:
             display = displays.readline().strip()
         if not display:
             raise RuntimeError("Xvfb did not start")
-        bus = self.spawn(["dbus-daemon", "--session", "--nofork", "--print-address"],
-                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        bus = self.spawn(["dbus-daemon", "--config-file", self.bus_configuration(), "--nofork",
+                          "--print-address"], stdout=subprocess.PIPE, text=True)
         address = bus.stdout.readline().strip()
+        bus.stdout.close()
         self.environment = {"DISPLAY": f":{display}", "DBUS_SESSION_BUS_ADDRESS": address,
                             "GNOME_ACCESSIBILITY": "1", "ACCESSIBILITY_ENABLED": "1",
                             "NO_AT_BRIDGE": "0", "XDG_RUNTIME_DIR": self.folder}
@@ -159,6 +160,28 @@ class Desktop:
                 return spoken
             if now - start > longest:
                 raise AssertionError(f"Orca never fell silent: {spoken}")
+
+    def bus_configuration(self):
+        """A session bus's configuration that starts on demand the
+        accessibility bus, and no other service (no portal, no settings
+        store, which would outlive their bus and keep files in the folder)."""
+        services = pathlib.Path(self.folder, "services")
+        services.mkdir()
+        shutil.copy("/usr/share/dbus-1/services/org.a11y.Bus.service", services)
+        configuration = pathlib.Path(self.folder, "bus.conf")
+        configuration.write_text(f"""<busconfig>
+  <type>session</type>
+  <listen>unix:dir={self.folder}</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>{services}</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+""")
+        return str(configuration)
 
     def focus(self):
         """Gives the X focus to the browser's window: with no window manager
