@@ -113,7 +113,8 @@ class Desktop:
         if not display:
             raise RuntimeError("Xvfb did not start")
         bus = self.spawn(["dbus-daemon", "--config-file", self.bus_configuration(), "--nofork",
-                          "--print-address"], stdout=subprocess.PIPE, text=True)
+                          "--print-address"], stdout=subprocess.PIPE,
+                         stderr=subprocess.DEVNULL, text=True)
         address = bus.stdout.readline().strip()
         bus.stdout.close()
         self.environment = {"DISPLAY": f":{display}", "DBUS_SESSION_BUS_ADDRESS": address,
