@@ -38,10 +38,12 @@ def keys(text):
     return text.replace("\n", ENTER)
 
 
-def start_browser(width, height):
-    """Headless Chromium under Selenium, for the tests and the benchmark."""
+def start_browser(width, height, visible=False):
+    """Chromium under Selenium, for the tests and the benchmark: headless, or
+    `visible` in the X display with its accessibility on, for a screen reader."""
     options = webdriver.ChromeOptions()
-    for flag in ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-quic",
+    shown = "--force-renderer-accessibility" if visible else "--headless=new"
+    for flag in [shown, "--no-sandbox", "--disable-gpu", "--disable-quic",
                  "--no-first-run", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync",
                  f"--window-size={width},{height}",
@@ -111,8 +113,8 @@ class SeleniumBrowser(Engine):
 class Chromium(SeleniumBrowser):
     name = "Chromium"
 
-    def __init__(self, scheme="light"):
-        super().__init__(start_browser(1200, 900))
+    def __init__(self, scheme="light", visible=False):
+        super().__init__(start_browser(1200, 900, visible))
         self.version = self.driver.capabilities["browserVersion"]
         self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
             "features": [{"name": "prefers-color-scheme", "value": scheme}]})
@@ -221,12 +223,13 @@ class WebKit(SeleniumBrowser):
 
 
 class Firefox(Engine):
-    """Firefox ESR, headless, driven over Marionette: each command a JSON
-    array [0, id, name, parameters] with its length in front, each answer
-    [1, id, error, result]. Its window is at least 500 pixels wide."""
+    """Firefox ESR, headless (or `visible` in the X display), driven over
+    Marionette: each command a JSON array [0, id, name, parameters] with its
+    length in front, each answer [1, id, error, result]. Its window is at
+    least 500 pixels wide."""
     name = "Firefox"
 
-    def __init__(self, scheme="light"):
+    def __init__(self, scheme="light", visible=False):
         self.profile = tempfile.mkdtemp(prefix="childhood-firefox-")
         with socket.socket() as probe:
             probe.bind(("127.0.0.1", 0))
@@ -242,8 +245,8 @@ class Firefox(Engine):
                                  0 if scheme == "dark" else 1)]:
                 prefs.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
         self.process = subprocess.Popen(
-            ["firefox-esr", "--headless", "--marionette", "-remote-allow-system-access",
-             "--no-remote", "--profile", self.profile],
+            ["firefox-esr", *([] if visible else ["--headless"]), "--marionette",
+             "-remote-allow-system-access", "--no-remote", "--profile", self.profile],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 30
         while True:
