@@ -41,7 +41,7 @@ while ((pos($source) // 0) < length $source) {
         push @pieces, [$1];
     } elsif ($source =~ /\G((?:u8|[uUL])(["'])(?:\\.|(?!\2)[^\\\n])*\2)/gcs) {  # prefixed
         push @pieces, [$1];
-    } elsif ($source =~ /\G([0-9](?:'?[0-9A-Za-z_.]|[eEpP][+-])*)/gc) {  # a number: 1'000
+    } elsif ($source =~ /\G([0-9](?:[eEpP][+-]|'?[0-9A-Za-z_.])*)/gc) {  # a number: 1'000
         push @pieces, [$1];
     } elsif ($source =~ /\G([A-Za-z_][0-9A-Za-z_]*)/gc) {  # a name
         push @pieces, [$1];
