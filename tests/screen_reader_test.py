@@ -27,7 +27,6 @@ import sys
 import tempfile
 import time
 import unittest
-from urllib.parse import quote
 
 HERE = pathlib.Path(__file__).resolve().parent
 
@@ -263,7 +262,7 @@ class ScreenReader:
             with self.subTest(what):
                 self.browser.open("about:blank")
                 self.desktop.settle(quiet=0.5, patience=0.5)
-                fragment = "".join(quote(line + "\n") for line in restored)
+                fragment = web_test.fragment_of(restored)
                 self.browser.open(PAGE.as_uri() + ("#" + fragment if fragment else ""))
                 web_test.wait_until(lambda: self.browser.run(READY), "the game is ready")
                 self.heard_on_open(restored, self.desktop.settle(quiet=2))

@@ -112,6 +112,11 @@ TYPED = [
 ]
 
 
+def fragment_of(lines):
+    """The address's part after "#" that keeps a game of `lines`."""
+    return "".join(quote(line + "\n") for line in lines)
+
+
 def blocked_reading_stdin(pid):
     """True when the process waits in read() on descriptor 0."""
     with open(f"/proc/{pid}/syscall") as f:
@@ -347,7 +352,7 @@ class WebPage(PagePlayer):
                     expected, still_waiting = console_screen(tuple(lines))
                     self.assertEqual(expected, self.screen())
                     self.assertEqual(still_waiting, waiting)
-                    self.assertEqual("".join(quote(line + "\n") for line in lines[:kept]),
+                    self.assertEqual(fragment_of(lines[:kept]),
                                      self.fragment())
 
     def test_a_game_in_the_address_shows_no_other_screen_first(self):
@@ -362,7 +367,7 @@ class WebPage(PagePlayer):
             for what, lines in cases:
                 with self.subTest(what):
                     self.browser.open("about:blank")
-                    self.browser.open(held.as_uri() + "#" + "".join(quote(line + "\n") for line in lines))
+                    self.browser.open(held.as_uri() + "#" + fragment_of(lines))
                     time.sleep(0.3)  # frames go by while the game is held back
                     self.browser.run("window.releaseGame();")
                     waiting = self.settled()
@@ -410,7 +415,7 @@ class WebPage(PagePlayer):
         for lines, expected in [(["Ming"], "numeric"), (["Ming", "6", "7"], "numeric"), ([""], "text")]:
             with self.subTest(f"restored from {lines}"):
                 self.browser.open("about:blank")
-                self.open(PAGE.as_uri() + "#" + "".join(quote(line + "\n") for line in lines))
+                self.open(PAGE.as_uri() + "#" + fragment_of(lines))
                 self.assertEqual(expected, keyboard())
 
     def test_the_send_button_sends_as_enter_does(self):
@@ -445,7 +450,7 @@ class WebPage(PagePlayer):
             ("no clipboard either", "missing", "missing", None, COPY_IT),
         ]
         lines = ["李明", "6", "6", "6", "0", "0", "0", "1"]
-        address = PAGE.as_uri() + "#" + "".join(quote(line + "\n") for line in lines)
+        address = PAGE.as_uri() + "#" + fragment_of(lines)
         ending = console_screen(tuple(lines))[0]
         for what, share, clipboard, handed_to, line in cases:
             with self.subTest(what):
@@ -515,7 +520,7 @@ class WebPage(PagePlayer):
                 self.open(PAGE.as_uri())
                 self.play(mine)
                 self.browser.run("window.notLoadedAgain = true;")
-                fragment = "".join(quote(line + "\n") for line in theirs)
+                fragment = fragment_of(theirs)
                 self.browser.open(PAGE.as_uri() + "#" + fragment)
                 expected, still_waiting = console_screen(tuple(theirs))
                 wait_until(lambda: self.screen() == expected, "the other game's screen")
@@ -584,7 +589,7 @@ class WebPage(PagePlayer):
         self.open(PAGE.as_uri())
         self.play(lines)
         expected = console_screen(tuple(lines))[0]
-        self.assertEqual("".join(quote(line + "\n") for line in lines), self.fragment())
+        self.assertEqual(fragment_of(lines), self.fragment())
         address = self.browser.url()
 
         def back_and_forward():
