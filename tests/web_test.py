@@ -38,10 +38,15 @@ NATIVE_GAME = None
 PAGE = None
 BYTES_PAGE = None
 
+# The shortest whole game: over the budget, it ends after the four prompts.
+# Every test that needs a game that has ended plays it, so a new budget
+# changes these numbers alone.
+OVER_BUDGET = ["Ming", "7", "7", "7"]
+
 # Whole games, as lines typed at the prompts.
 GAMES = [
     ("a Chinese name, all no: grows up by dodging", ["李明", "6", "7", "7", "0", "0", "0", "0"]),
-    ("over budget", ["Ming", "7", "7", "7"]),
+    ("over budget", OVER_BUDGET),
     ("left brain at year 1", ["Ming", "30", "-10", "0"]),
     ("illness at year 1", ["Ming", "4", "5", "5"]),
     ("slow reactions at year 1", ["Ming", "5", "4", "5"]),
@@ -56,19 +61,19 @@ GAMES = [
     ("1x is yes, then x fails the next read", ["Ming", "6", "6", "6", "1x"]),
     ("an empty line is waited past", ["", "Ming", "", "6", "7", "7", "0", "0", "0", "1"]),
     ("still waiting for the agility", ["明", "6"]),
-    ("lines past an ending, which no game reads", ["Ming", "7", "7", "7", "0", "1"]),
+    ("lines past an ending, which no game reads", OVER_BUDGET + ["0", "1"]),
 ]
 
 # What the page says under its title, a line in each language: the name is
 # one word, numbers only after it, the budget, the yes/no rule, and what a
 # word where a number is asked does.
-RULES = ("姓名中间不能有空格，空格后面的部分会当成力量。之后只能输入数字：力量、敏捷、智力合计"
-         "最多 20 点；回答问题时，1 表示“是”，其他数字表示“否”。该输数字的地方输了别的，就记为 0，"
-         "游戏不再提问，直接走到结局。\n"
+RULES = ("姓名中间不能有空格，空格后面的部分会当成力量。之后只能输入数字：力量、敏捷、智力加起来"
+         "最多 20 点；回答问题时，1 表示“是”，其他数字表示“否”。该填数字的地方要是填了别的，就算作 0，"
+         "游戏也不再等你输入：后面的问题照常显示，全都算“否”，一直到结局。\n"
          "The name is one word: what follows a space is the strength. After it, only numbers: "
          "strength, agility and intelligence add up to 20 at most; at a question, 1 is yes, any "
-         "other number no. A word where a number is asked counts as 0, and the game asks nothing "
-         "more and runs to its end.")
+         "other number no. A word where a number is asked counts as 0, and the game stops "
+         "waiting: every later question is still shown, and counts as no, to the end.")
 
 # What the page says when the game cannot run, before the error itself.
 TROUBLE = ("游戏无法运行。请用最新版的 Chrome、Edge、Firefox、Safari 或手机自带的浏览器"
@@ -79,9 +84,10 @@ TROUBLE = ("游戏无法运行。请用最新版的 Chrome、Edge、Firefox、Sa
 
 # What the page says when it has copied the link to a game, and when it
 # shows the link for the player to copy.
-COPIED = "链接已复制，发给朋友，打开就是这一局。The link is copied: send it to a friend, and it opens on this game."
-COPY_IT = ("请长按下面选中的链接，复制后发给朋友。"
-           "Long-press the selected link below to copy it, and send it to a friend.")
+COPIED = ("这局游戏的链接已复制，发给朋友，对方打开就能看到你的这一局。"
+          "The link to this game is copied: send it to a friend, and it opens on your game.")
+COPY_IT = ("这局游戏的链接在下面，已经选中，复制后发给朋友吧。"
+           "The link to this game is below, selected: copy it and send it to a friend.")
 
 # Stand-ins for the system's share sheet and the clipboard, put in the page:
 # each is missing, records what it is handed in `handed`, or refuses it with
@@ -325,8 +331,8 @@ class WebPage(PagePlayer):
         # played in order once the game is ready, as a console plays them.
         cases = [
             ("a game in progress", ["李明", "6 7", "7", "0"], 4),
-            ("to an ending", ["Ming", "7", "7", "7"], 4),
-            ("past an ending, whose lines no game reads", ["Ming", "7", "7", "7", "0", "1"], 4),
+            ("to an ending", OVER_BUDGET, len(OVER_BUDGET)),
+            ("past an ending, whose lines no game reads", OVER_BUDGET + ["0", "1"], len(OVER_BUDGET)),
         ]
         first_screen = console_screen(())[0]
         with tempfile.TemporaryDirectory() as folder:
@@ -360,7 +366,7 @@ class WebPage(PagePlayer):
         # screen shows nothing or that game: never a fresh game's screen.
         cases = [
             ("a game in progress", ["李明", "6", "7"]),
-            ("a game that has ended", ["Ming", "7", "7", "7"]),
+            ("a game that has ended", OVER_BUDGET),
         ]
         with tempfile.TemporaryDirectory() as folder:
             held = held_copy(PAGE, folder)
@@ -379,7 +385,7 @@ class WebPage(PagePlayer):
 
     def test_play_again_starts_a_fresh_game(self):
         self.open(PAGE.as_uri())
-        self.assertFalse(self.play(["Ming", "7", "7", "7"]))
+        self.assertFalse(self.play(OVER_BUDGET))
         self.assertEqual("再玩一次 · Play again",
                          self.browser.run("return document.getElementById('again').textContent;"))
         self.browser.click("again")
@@ -509,8 +515,8 @@ class WebPage(PagePlayer):
         # page itself shows the game the new address keeps.
         cases = [
             ("a game in progress", ["Ming", "6"], ["李明", "6", "7", "7", "0"]),
-            ("a game that has ended", ["Ming", "6"], ["Ming", "7", "7", "7"]),
-            ("from an ending", ["Ming", "7", "7", "7"], ["李明", "6"]),
+            ("a game that has ended", ["Ming", "6"], OVER_BUDGET),
+            ("from an ending", OVER_BUDGET, ["李明", "6"]),
             ("the same game further on", ["Ming", "6"], ["Ming", "6", "7", "7"]),
             ("an empty fragment, a fresh game", ["李明", "6", "7"], []),
         ]
@@ -543,7 +549,7 @@ class WebPage(PagePlayer):
             ("Enter, before the game starts", ["Ming", "6"], no_decoder,
              lambda: self.browser.type("7\n")),
             ("Enter, inside the game", ["Ming", "6"], no_view, lambda: self.browser.type("7\n")),
-            ("play again", ["Ming", "7", "7", "7"], no_view, lambda: self.browser.click("again")),
+            ("play again", OVER_BUDGET, no_view, lambda: self.browser.click("again")),
             ("a link pasted into the tab", ["Ming", "6"], no_view, lambda: self.browser.open(link)),
         ]
         for what, lines, breakage, run in cases:
@@ -651,6 +657,35 @@ class WebPage(PagePlayer):
         time.sleep(0.5)
         self.assertEqual(ending, self.screen())
         self.assertTrue(self.shown("again"))
+
+    def test_one_tab_after_an_ending_reaches_play_again(self):
+        # What a screen reader says at an ending tells a keyboard's player to
+        # press Tab; no button takes the focus by itself.
+        lines = ["Ming", "6", "7", "7", "0", "0", "0", "0"]
+
+        def with_enter():
+            self.open(PAGE.as_uri())
+            self.play(lines)
+
+        def with_the_send_button():
+            self.open(PAGE.as_uri())
+            self.play(lines[:-1])
+            self.browser.type(lines[-1])
+            self.browser.click("send")
+
+        def from_a_link():
+            self.browser.open(PAGE.as_uri() + "#" + fragment_of(lines))
+
+        for what, end in [("the last line sent with Enter", with_enter),
+                          ("the last line sent with the button", with_the_send_button),
+                          ("a link to an ending", from_a_link)]:
+            with self.subTest(what):
+                self.browser.open("about:blank")
+                end()
+                wait_until(lambda: self.shown("again"), "the ending's buttons")
+                self.assertNotIn(self.focused(), ["again", "share"])
+                self.browser.press(browsers.TAB)
+                self.assertEqual("again", self.focused())
 
     def test_answers_are_set_apart(self):
         lines = ["李明", "6 7 7", "0", ""]
