@@ -29,6 +29,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.webkitgtk.options import Options as WebKitOptions
 
 ENTER = "\ue007"  # WebDriver's Enter key
+TAB = "\ue004"    # and its Tab key
 
 # Debian's Selenium warns of its own WebKitGTK driver's old ways.
 warnings.filterwarnings("ignore", category=DeprecationWarning, module="selenium")

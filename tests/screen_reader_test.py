@@ -4,7 +4,8 @@ Chromium and in Firefox, and checks what Orca speaks, as a blind player
 hears it: on opening the page, the game's prompt after the field's label;
 after each Enter, the text the game added, in order, with the player's own
 line at most once and nothing that was on the screen before; after an
-ending, the ending and then how to play again.
+ending, the ending and then how to play again; and after one Tab, as that
+line tells, the button to play again.
 
 Each engine gets a virtual display of its own (Xvfb), a session bus and an
 Orca whose speech goes to a log (speech_log.py) instead of a sound device.
@@ -278,6 +279,8 @@ class ScreenReader:
                     heard = self.desktop.settle()
                     spoken += len(compact(" ".join(heard)))
                     self.heard_after_enter(line, after[len(before):], waiting, heard)
+                if not waiting:
+                    self.heard_after_tab()
                 shown = len(compact(after))
                 print(f"\n{what}: {spoken} characters spoken after the Enters, "
                       f"{spoken / shown:.2f} a character of the screen", file=sys.stderr)
@@ -316,6 +319,15 @@ class ScreenReader:
             added += compact(self.browser.run("return document.getElementById('over').textContent;"))
             self.assertIn(AGAIN, added)
         self.assertEqual(added, heard, spoken)
+
+    def heard_after_tab(self):
+        """After an ending, the one Tab that the spoken line tells of reaches
+        再玩一次, and Orca says so."""
+        self.browser.press(browsers.TAB)
+        heard = self.desktop.settle()
+        self.assertEqual("again", self.browser.run("return document.activeElement.id;"), heard)
+        button = self.browser.run("return document.getElementById('again').textContent;")
+        self.assertIn(compact(button), compact(" ".join(heard)), heard)
 
     def without_the_page_s_focus(self, spoken):
         """`spoken` without what Orca may say as an ending hides the field

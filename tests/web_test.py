@@ -68,12 +68,12 @@ GAMES = [
 # one word, numbers only after it, the budget, the yes/no rule, and what a
 # word where a number is asked does.
 RULES = ("姓名中间不能有空格，空格后面的部分会当成力量。之后只能输入数字：力量、敏捷、智力加起来"
-         "最多 20 点；回答问题时，1 表示“是”，其他数字表示“否”。该填数字的地方要是填了别的，就算作 0，"
-         "游戏也不再等你输入：后面的问题照常显示，全都算“否”，一直到结局。\n"
+         "最多 20 点；回答问题时，1 表示“是”，其他数字表示“否”。填了不是数字的，就算 0，游戏不再等你"
+         "输入：后面的问题照常显示，都算“否”。\n"
          "The name is one word: what follows a space is the strength. After it, only numbers: "
          "strength, agility and intelligence add up to 20 at most; at a question, 1 is yes, any "
          "other number no. A word where a number is asked counts as 0, and the game stops "
-         "waiting: every later question is still shown, and counts as no, to the end.")
+         "waiting: every later question is still shown, and counts as no.")
 
 # What the page says when the game cannot run, before the error itself.
 TROUBLE = ("游戏无法运行。请用最新版的 Chrome、Edge、Firefox、Safari 或手机自带的浏览器"
@@ -633,7 +633,8 @@ class WebPage(PagePlayer):
             ("percent-encoding of no UTF-8 text", "%E4%0A", (), ""),
             ("one word of another page", "top", ("top",), "top%0A"),
             ("a NUL and a carriage return", "%00%0D%0A6%0A", ("\0\r", "6"), "%00%0D%0A6%0A"),
-            ("thousands of lines", "7%0A" * 4000, ("7",) * 4000, "7%0A" * 4),
+            ("thousands of lines", fragment_of(OVER_BUDGET * 1000), tuple(OVER_BUDGET * 1000),
+             fragment_of(OVER_BUDGET)),
             ("a megabyte of text", "a" * 1000000, ("a" * 1000000,), "a" * 1000000 + "%0A"),
         ]
         for what, fragment, lines, kept in cases:
