@@ -76,10 +76,14 @@ const std::string up_to_year2 = prompts + year1 + year2_question;
 const std::string up_to_year3 = up_to_year2 + line(did_not_eat) + year3_question;
 const std::string up_to_year4 = up_to_year3 + line(kept) + year4_question;
 
+// The over-budget game: a total one point over the budget. Other suites play
+// it too; docs/developing.md ("Changing a rule") lists them.
+const std::string over_budget_game = "Ming\n7\n7\n7\n";
+
 TEST(Endings, EveryEndingWritesItsLastTextAndExitsZero)
 {
     expect_transcripts({
-        {"over budget", "Ming\n7\n7\n7\n", prompts + over_budget},
+        {"over budget", over_budget_game, prompts + over_budget},
         {"left brain at year 1", "Ming\n30\n-10\n0\n", prompts + line(age1) + died_left_brain},
         {"illness at year 1", "Ming\n4\n5\n5\n", prompts + line(age1) + died_ill},
         {"slow reactions at year 1", "Ming\n5\n4\n5\n", prompts + line(age1) + died_slow},
@@ -145,19 +149,19 @@ TEST(Answers, OnlyTheValueOneMeansYes)
     });
 }
 
-TEST(Budget, ExactTotalOfAtMostTwentyGoesOn)
+TEST(Budget, ExactTotalWithinTheBudgetGoesOn)
 {
     expect_transcripts({
-        {"7+7+6 = 20 is within", "Ming\n7\n7\n6\n", transcript::all_no_dodging},
-        {"7+7+7 = 21 is over", "Ming\n7\n7\n7\n", prompts + over_budget},
+        {"a total of exactly the budget goes on", "Ming\n7\n7\n6\n", transcript::all_no_dodging},
+        {"one point over the budget ends the game", over_budget_game, prompts + over_budget},
         {"three largest values", "Ming\n2147483647\n2147483647\n2147483647\n",
          prompts + over_budget},
         {"two largest values and 5 (wraps to 3 in 32 bits)", "Ming\n2147483647\n2147483647\n5\n",
          prompts + over_budget},
         {"two smallest values and 30 (wraps to 30 in 32 bits)",
          "Ming\n-2147483648\n-2147483648\n30\n", prompts + line(age1) + died_ill},
-        {"cancelling values total 20", "Ming\n-2147483648\n2147483647\n21\n",
-         prompts + line(age1) + died_ill},
+        {"cancelling values that total exactly the budget go on",
+         "Ming\n-2147483648\n2147483647\n21\n", prompts + line(age1) + died_ill},
     });
 }
 
