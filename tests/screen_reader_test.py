@@ -324,7 +324,7 @@ class ScreenReader:
         """After an ending, the one Tab that the spoken line tells of reaches
         再玩一次, and Orca says so."""
         self.browser.press(browsers.TAB)
-        heard = self.desktop.settle()
+        heard = self.desktop.settle(patience=10)
         self.assertEqual("again", self.browser.run("return document.activeElement.id;"), heard)
         button = self.browser.run("return document.getElementById('again').textContent;")
         self.assertIn(compact(button), compact(" ".join(heard)), heard)

@@ -67,27 +67,28 @@ GAMES = [
 # What the page says under its title, a line in each language: the name is
 # one word, numbers only after it, the budget, the yes/no rule, and what a
 # word where a number is asked does.
-RULES = ("姓名中间不能有空格，空格后面的部分会当成力量。之后只能输入数字：力量、敏捷、智力加起来"
-         "最多 20 点；回答问题时，1 表示“是”，其他数字表示“否”。填了不是数字的，就算 0，游戏不再等你"
-         "输入：后面的问题照常显示，都算“否”。\n"
-         "The name is one word: what follows a space is the strength. After it, only numbers: "
+RULES = ("姓名中间不能有空格，空格后面的会被当作力量。之后要输入数字：力量、敏捷、智力加起来最多 20 点；"
+         "回答问题时，1 表示“是”，其他数字表示“否”。输入的不是数字，就算 0，游戏也不再等你输入：后面的"
+         "问题照样显示，都算“否”。\n"
+         "The name is one word: what follows a space is the strength. Then type numbers: "
          "strength, agility and intelligence add up to 20 at most; at a question, 1 is yes, any "
-         "other number no. A word where a number is asked counts as 0, and the game stops "
-         "waiting: every later question is still shown, and counts as no.")
+         "other number no. Anything but a number counts as 0, and the game stops waiting: every "
+         "later question is still shown, and counts as no.")
 
 # What the page says when the game cannot run, before the error itself.
 TROUBLE = ("游戏无法运行。请用最新版的 Chrome、Edge、Firefox、Safari 或手机自带的浏览器"
            "打开本页；在微信里打开时，请点右上角的“…”，选择在浏览器中打开。"
            "The game could not run: open this page in an up-to-date Chrome, Edge, Firefox "
            "or Safari, or your phone's own browser; in WeChat, tap “…” at the top right "
-           "and choose “Open in Browser”.")
+           "and choose to open the page in your browser.")
 
 # What the page says when it has copied the link to a game, and when it
 # shows the link for the player to copy.
-COPIED = ("这局游戏的链接已复制，发给朋友，对方打开就能看到你的这一局。"
-          "The link to this game is copied: send it to a friend, and it opens on your game.")
-COPY_IT = ("这局游戏的链接在下面，已经选中，复制后发给朋友吧。"
-           "The link to this game is below, selected: copy it and send it to a friend.")
+COPIED = ("链接已复制到剪贴板，粘贴发给朋友，朋友打开就能看到你这一局。"
+          "The link to your game is copied: send it to a friend, and it opens on your game.")
+COPY_IT = ("没能自动复制。这一局的链接在下面，已经替你选中，把整条链接复制下来发给朋友吧。"
+           "The link could not be copied for you. It is below, selected: copy all of it and "
+           "send it to a friend.")
 
 # Stand-ins for the system's share sheet and the clipboard, put in the page:
 # each is missing, records what it is handed in `handed`, or refuses it with
