@@ -46,8 +46,10 @@ PAGE = None
 
 # Whole games: what they are, the lines in the address when the page opens,
 # the lines then typed, and at most how many characters a screen reader may
-# speak after their Enters (all it says, the line to play again included)
-# for each character of the game's last screen, or None.
+# speak after their Enters (all the page has it say, the line to play again
+# included; not what Orca adds, in some runs and not others, of where the
+# focus went as an ending hides the field) for each character of the game's
+# last screen, or None.
 GAMES = [
     ("grows up", [], ["小明", "6", "7", "7", "0", "0", "0", "0"], 1.3),
     ("dies at once", [], ["Ming", "4", "5", "5"], None),
@@ -269,6 +271,7 @@ class ScreenReader:
                 self.heard_on_open(restored, self.desktop.settle(quiet=2))
                 typed = list(restored)
                 spoken = 0
+                of_the_focus = 0  # what Orca said of where the focus went
                 for line in lines:
                     self.browser.type(line)
                     self.desktop.settle(quiet=0.5, patience=0.5)
@@ -277,13 +280,18 @@ class ScreenReader:
                     after, waiting = web_test.console_screen(tuple(typed))
                     self.browser.type("\n")
                     heard = self.desktop.settle()
+                    said = len(compact(" ".join(heard)))
+                    if not waiting:
+                        heard = self.without_the_page_s_focus(heard)
                     spoken += len(compact(" ".join(heard)))
+                    of_the_focus += said - len(compact(" ".join(heard)))
                     self.heard_after_enter(line, after[len(before):], waiting, heard)
                 if not waiting:
                     self.heard_after_tab()
                 shown = len(compact(after))
                 print(f"\n{what}: {spoken} characters spoken after the Enters, "
-                      f"{spoken / shown:.2f} a character of the screen", file=sys.stderr)
+                      f"{spoken / shown:.2f} a character of the screen, and {of_the_focus} "
+                      f"of where the focus went", file=sys.stderr)
                 if spoken_per_shown:
                     self.assertLessEqual(spoken, spoken_per_shown * shown)
 
@@ -305,9 +313,8 @@ class ScreenReader:
 
     def heard_after_enter(self, line, news, waiting, spoken):
         """After an Enter: the player's line at most once, then the game's
-        new text, in order; after an ending, then how to play again."""
-        if not waiting:
-            spoken = self.without_the_page_s_focus(spoken)
+        new text, in order; after an ending, then how to play again (what
+        Orca says of the focus then is taken out of `spoken` before)."""
         heard = compact(" ".join(spoken))
         echo = compact(line)
         added = compact(news[len(line) + 1:])

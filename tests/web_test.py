@@ -8,9 +8,10 @@ it waits for input, with each line echoed where a terminal echoes it.
 The bytes that what a player types reaches the game as come from BYTES_PAGE,
 the same page around a stand-in game that writes them in hex.
 
-Usage: web_test.py NATIVE_GAME PAGE BYTES_PAGE [ENGINE ...]   (chromium,
-webkit, firefox; all three when none is named; WebKit needs an X display:
-run under xvfb-run)
+Usage: web_test.py NATIVE_GAME PAGE BYTES_PAGE [ENGINE ...] [-k PATTERN]
+(engines: chromium, webkit, firefox, all three when none is named; WebKit
+needs an X display: run under xvfb-run; -k runs only the tests whose names
+hold PATTERN, as unittest's own -k does)
 Saves phone-sized screenshots beside the page, one an engine and colour
 scheme: childhood-phone-ENGINE-light.png, childhood-phone-ENGINE-dark.png.
 """
@@ -818,8 +819,10 @@ if __name__ == "__main__":
     NATIVE_GAME = os.path.abspath(sys.argv[1])
     PAGE = pathlib.Path(sys.argv[2]).resolve()
     BYTES_PAGE = pathlib.Path(sys.argv[3]).resolve()
-    for engine in sys.argv[4:] or list(browsers.ENGINES):
+    engines = [argument for argument in sys.argv[4:] if argument in browsers.ENGINES]
+    for engine in engines or list(browsers.ENGINES):
         for table in (WebPage, PhoneScreen):
             name = f"{table.__name__}In{browsers.ENGINES[engine].name}"
             globals()[name] = type(name, (table, unittest.TestCase), {"engine": engine})
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    rest = [argument for argument in sys.argv[4:] if argument not in browsers.ENGINES]
+    unittest.main(argv=sys.argv[:1] + rest, verbosity=2)
