@@ -664,20 +664,18 @@ class WebPage(PagePlayer):
     def test_one_tab_after_an_ending_reaches_play_again(self):
         # What a screen reader says at an ending tells a keyboard's player to
         # press Tab; no button takes the focus by itself.
-        lines = ["Ming", "6", "7", "7", "0", "0", "0", "0"]
-
         def with_enter():
             self.open(PAGE.as_uri())
-            self.play(lines)
+            self.play(OVER_BUDGET)
 
         def with_the_send_button():
             self.open(PAGE.as_uri())
-            self.play(lines[:-1])
-            self.browser.type(lines[-1])
+            self.play(OVER_BUDGET[:-1])
+            self.browser.type(OVER_BUDGET[-1])
             self.browser.click("send")
 
         def from_a_link():
-            self.browser.open(PAGE.as_uri() + "#" + fragment_of(lines))
+            self.browser.open(PAGE.as_uri() + "#" + fragment_of(OVER_BUDGET))
 
         for what, end in [("the last line sent with Enter", with_enter),
                           ("the last line sent with the button", with_the_send_button),
