@@ -20,9 +20,11 @@ import base64
 import fcntl
 import functools
 import hashlib
+import html.parser
 import http.server
 import os
 import pathlib
+import re
 import subprocess
 import sys
 import tempfile
@@ -66,17 +68,18 @@ GAMES = [
 ]
 
 # What the page says under its title, a line in each language: the name is
-# one word, numbers only after it, the budget, the yes/no rule, and what a
-# word where a number is asked does.
-RULES = ("姓名中间不能有空格，空格后面的会被当作力量。之后要输入数字：力量、敏捷、智力加起来最多 20 点；"
-         "回答问题时，1 表示“是”，其他数字表示“否”。输入的不是数字，就算 0，游戏也不再等你输入：后面的"
-         "问题照样显示，都算“否”。\n"
-         "The name is one word: what follows a space is the strength. Then type numbers: "
-         "strength, agility and intelligence add up to 20 at most; at a question, 1 is yes, any "
-         "other number no. Anything but a number counts as 0, and the game stops waiting: every "
-         "later question is still shown, and counts as no.")
+# one word, and a second word dies as the strength; numbers only after it,
+# the budget, the yes/no rule, and what a word where a number is asked does.
+RULES = ("姓名里不能有空格：输入“李 明”，“明”会被当作力量，角色活不过一岁。之后输入数字：力量、敏捷、"
+         "智力加起来最多 20 点；回答问题时，1 表示“是”，其他数字表示“否”。输入的不是数字时，按 0 算，"
+         "游戏不再等你输入：后面的问题照样显示，都算“否”。\n"
+         "The name is one word: type “Li Ming”, and “Ming” is read as the strength, so the "
+         "character dies at age one. Then type numbers: strength, agility and intelligence add up "
+         "to 20 at most; at a question, 1 is yes, any other number no. Anything but a number "
+         "counts as 0, and the game stops waiting: every later question is still shown, and "
+         "counts as no.")
 
-# What the page says when the game cannot run, before the error itself.
+# What the page says when the game cannot run, above the error itself.
 TROUBLE = ("游戏无法运行。请用最新版的 Chrome、Edge、Firefox、Safari 或手机自带的浏览器"
            "打开本页；在微信里打开时，请点右上角的“…”，选择在浏览器中打开。"
            "The game could not run: open this page in an up-to-date Chrome, Edge, Firefox "
@@ -90,6 +93,67 @@ COPIED = ("链接已复制到剪贴板，粘贴发给朋友，朋友打开就能
 COPY_IT = ("没能自动复制。这一局的链接在下面，已经替你选中，把整条链接复制下来发给朋友吧。"
            "The link could not be copied for you. It is below, selected: copy all of it and "
            "send it to a friend.")
+
+# Every text in the page's body, and every attribute of it that a screen
+# reader speaks, each with the language it is marked with: [text, lang].
+# A noscript's content is one raw text while scripts run: it comes whole, to
+# be parsed apart. The link to a game is an address, in no language.
+TEXTS = """
+const found = [];
+const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+while (walker.nextNode()) {
+  const parent = walker.currentNode.parentElement;
+  if (!parent.closest("script, #link")) {
+    found.push([walker.currentNode.data, parent.closest("[lang]").lang, !!parent.closest("noscript")]);
+  }
+}
+for (const element of document.body.querySelectorAll("*")) {
+  for (const name of ["aria-label", "aria-description", "alt", "title", "placeholder"]) {
+    if (element.hasAttribute(name)) {
+      found.push([element.getAttribute(name), element.closest("[lang]").lang, false]);
+    }
+  }
+}
+return found;
+"""
+
+# Latin words that a Chinese sentence may hold: a key's and browsers' names.
+NAMES_IN_CHINESE = {"Tab", "Chrome", "Edge", "Firefox", "Safari", "JavaScript"}
+
+
+class MarkedText(html.parser.HTMLParser):
+    """The texts of a piece of HTML, each with the language it is marked
+    with, or `outer`, the language around it."""
+
+    def __init__(self, outer):
+        super().__init__()
+        self.langs = [outer]
+        self.texts = []
+
+    def handle_starttag(self, tag, attributes):
+        self.langs.append(dict(attributes).get("lang", self.langs[-1]))
+
+    def handle_endtag(self, tag):
+        self.langs.pop()
+
+    def handle_data(self, data):
+        self.texts.append([data, self.langs[-1]])
+
+
+def wrongly_marked(texts):
+    """Those of `texts`, [text, lang] pairs, whose language is not the one
+    they are marked with: a text with Chinese in it must not be marked
+    English, nor hold English words; a text of English words must be."""
+    wrong = []
+    for text, lang in texts:
+        words = set(re.findall(r"[A-Za-z]+", text))
+        if re.search(r"[\u3400-\u9fff]", text):
+            if lang.startswith("en") or words - NAMES_IN_CHINESE:
+                wrong.append([text, lang])
+        elif words and not lang.startswith("en"):
+            wrong.append([text, lang])
+    return wrong
+
 
 # Stand-ins for the system's share sheet and the clipboard, put in the page:
 # each is missing, records what it is handed in `handed`, or refuses it with
@@ -562,10 +626,46 @@ class WebPage(PagePlayer):
                 self.browser.run(breakage)
                 run()
                 wait_until(lambda: self.shown("trouble"), "the page tells of the failure")
-                self.assertEqual(TROUBLE + " Error: broken",
-                                 self.browser.run("return document.getElementById('trouble').textContent;"))
+                self.assertEqual(TROUBLE, self.browser.run(
+                    "return document.querySelector('#trouble p').textContent;"))
+                self.assertEqual("Error: broken",
+                                 self.browser.run("return document.getElementById('error').textContent;"))
+                self.assertTrue(self.shown("error"))
                 self.assertTrue(self.browser.run("return document.getElementById('entry').disabled;"))
                 self.assertFalse(self.shown("again"))
+
+    def test_english_is_marked_as_english_and_only_english(self):
+        # A screen reader that picks its voice by the language reads English
+        # in an English voice only where it is marked so. Checked as each
+        # state shows its texts: the opening, the ending with each share
+        # line, and a failed run.
+        def check(state):
+            texts = []
+            for text, lang, raw in self.browser.run(TEXTS):
+                if raw:
+                    parser = MarkedText(lang)
+                    parser.feed(text)
+                    texts += parser.texts
+                else:
+                    texts.append([text, lang])
+            self.assertEqual([], wrongly_marked(texts), state)
+
+        self.assertEqual([["童年 · Childhood", "zh-CN"], ["你好 Ming", "zh-CN"]],
+                         wrongly_marked([["童年 · Childhood", "zh-CN"], ["Childhood", "en"],
+                                         ["你好 Ming", "zh-CN"], ["按 Tab 键", "zh-CN"],
+                                         ["20 · 1", "zh-CN"]]))
+        self.open(PAGE.as_uri())
+        check("the opening")
+        self.play(["李明", "6", "7", "7", "0", "0", "0", "0"])
+        for clipboard in ["works", "missing"]:
+            self.browser.run(STANDINS, "missing", clipboard)
+            self.browser.click("share")
+            wait_until(lambda: self.shown("shared"), "the share's line")
+            check(f"an ending, the clipboard {clipboard}")
+        self.browser.run("window.DataView.prototype.setUint32 = function () { throw new Error('broken'); };")
+        self.browser.click("again")
+        wait_until(lambda: self.shown("trouble"), "the page tells of the failure")
+        check("a failed run")
 
     def test_what_a_player_types_reaches_the_game_as_gbk(self):
         for what, text in TYPED:
