@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Checks the advice the launcher gives in a UTF-8 terminal where luit or its
-# encoding tables are missing: it names what brings them, apt-get carries out
-# exactly that command without removing any package, and the game still
-# starts. Tried on this machine as it is and on the same machine without
-# x11-utils, without xfonts-encodings, and without all that depends on them
-# (Chromium among them), worked out from dpkg's status file. apt only
-# simulates (-s): nothing is installed. The launcher runs under script(1), on
-# a terminal, with a stand-in game beside it; luit is hidden from its PATH,
-# the tables by an empty folder mounted over them in a namespace of its own.
+# encoding tables are missing: it says so in Chinese, then in English, and
+# names what brings them, apt-get carries out exactly that command without
+# removing any package, and the game still starts. Tried on this machine as
+# it is and on the same machine without x11-utils, without xfonts-encodings,
+# and without all that depends on them (Chromium among them), worked out
+# from dpkg's status file. apt only simulates (-s): nothing is installed. The
+# launcher runs under script(1), on a terminal, with a stand-in game beside
+# it; luit is hidden from its PATH, the tables by an empty folder mounted over
+# them in a namespace of its own.
 # Usage: play_advice_test.sh LAUNCHER
 set -euo pipefail
 work=$(mktemp -d)
@@ -37,6 +38,10 @@ without() {
 without x11-utils >"$work/without-x11-utils"
 without x11-utils xfonts-encodings >"$work/without-both"
 
+# The advice's first two lines, written out here in UTF-8; the command follows.
+advice="play: 缺少 luit 或它的编码表，游戏的中文在这个终端上会显示成乱码。请用下面的命令安装：
+play: luit or its encoding tables are missing, so the game's Chinese shows as garbage on this terminal. Install them with:"
+
 # CASE: STATUS LUIT TABLES NEEDED...
 # Runs the launcher on a terminal, luit and the encoding tables each hidden
 # or kept, apt reading dpkg's status file STATUS. The command it advises must
@@ -52,9 +57,10 @@ check_case() {
   screen=$(APT_CONFIG=$work/apt.conf PATH=$path \
     unshare --map-root-user --mount script -qec "$run" /dev/null </dev/null | tr -d '\r') ||
     exit_status=$?
-  command=$(sed -n 's/^play: .* with: //p' <<<"$screen")
-  if [ -z "$command" ] || ! grep -qx 'the game ran' <<<"$screen" || [ "$exit_status" != 0 ]; then
-    echo "$label: no advice, or the game did not start after it, or status $exit_status:" >&2
+  command=$(sed -n '3s/^  //p' <<<"$screen")
+  if [ "$(head -n2 <<<"$screen")" != "$advice" ] || [ -z "$command" ] ||
+    ! grep -qx 'the game ran' <<<"$screen" || [ "$exit_status" != 0 ]; then
+    echo "$label: not the advice in Chinese and English then the command, or the game did not start after it, or status $exit_status:" >&2
     echo "$screen" >&2
     exit 1
   fi
