@@ -28,7 +28,7 @@ int main()
     read_number(in, hero.smart);
 
     const std::int64_t total = std::int64_t{hero.strang} + hero.agility + hero.smart;
-    if (total > 20) {
+    if (total > 20) {  // rule: budget
         write_bare("你的能力过于雷霆，游戏结束");
         return 0;
     }

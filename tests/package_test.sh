@@ -70,6 +70,7 @@ file -b "$game" | grep -q 'dynamically linked' ||
 
 for program in childhood childhood-play; do
   status=0
+  # rule: budget: the over-budget game, one point over
   printf 'Ming\n7\n7\n7\n' | "$root/usr/games/$program" >"$root/out" || status=$?
   if [ "$status" != 0 ] || ! cmp -s "$expected" "$root/out"; then
     echo "the packaged $program wrote other bytes, or exited with $status" >&2

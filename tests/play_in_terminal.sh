@@ -84,6 +84,7 @@ for expected in '输入你的姓名：李明' '你1岁了' '无事发生' '你�
 done
 
 # An ending that is a bare text: the prompt still starts a line of its own.
+# rule: budget: the over-budget game, one point over
 start
 wait_for '输入你的姓名：'; type_line '李明'
 wait_for '输入你的力量：'; type_line 7

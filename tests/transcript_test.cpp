@@ -78,19 +78,27 @@ const std::string up_to_year4 = up_to_year3 + line(kept) + year4_question;
 
 // The over-budget game: a total one point over the budget. Other suites play
 // it too; docs/developing.md ("Changing a rule") lists them.
+// rule: budget: one point over
 const std::string over_budget_game = "Ming\n7\n7\n7\n";
 
 TEST(Endings, EveryEndingWritesItsLastTextAndExitsZero)
 {
     expect_transcripts({
         {"over budget", over_budget_game, prompts + over_budget},
+        // rule: survival limit; rule: budget: a total of exactly the budget
         {"left brain at year 1", "Ming\n30\n-10\n0\n", prompts + line(age1) + died_left_brain},
+        // rule: survival limit
         {"illness at year 1", "Ming\n4\n5\n5\n", prompts + line(age1) + died_ill},
+        // rule: survival limit
         {"slow reactions at year 1", "Ming\n5\n4\n5\n", prompts + line(age1) + died_slow},
+        // rule: budget: a total of exactly the budget
         {"gave the monster away", "Ming\n6\n7\n7\n0\n1\n", up_to_year3 + line(gave_away)},
+        // rule: survival limit: strength 5 at year 4
         {"rammed with agility 6", "Ming\n6\n6\n6\n0\n0\n0\n0\n",
          up_to_year4 + line(studied) + year5_question + rammed},
+        // rule: budget: a total of exactly the budget; rule: survival limit: strength 5 at year 4
         {"grew up by dodging", "Ming\n6\n7\n7\n0\n0\n0\n0\n", transcript::all_no_dodging},
+        // rule: survival limit: strength 5 at year 4
         {"grew up by fighting back", "Ming\n6\n6\n6\n0\n0\n0\n1\n",
          up_to_year4 + line(studied) + year5_question + line(fought) + line(grew_up)},
     });
@@ -111,6 +119,7 @@ TEST(Endings, EveryEndingWritesItsLastTextAndExitsZero)
 // at 5 in the all-no games above, so only its 4 is here.
 TEST(Answers, EachChangeIsPinnedAtTheSurvivalLimit)
 {
+    // rule: survival limit: every row
     expect_transcripts({
         {"eating at 6: intelligence and strength 5 live, truancy then kills",
          "Ming\n6\n6\n6\n1\n0\n1\n",
@@ -126,6 +135,7 @@ TEST(Answers, EachChangeIsPinnedAtTheSurvivalLimit)
          up_to_year4 + line(truant) + died_left_brain},
         {"studying costs 1 strength: 5 becomes 4", "Ming\n5\n5\n5\n0\n0\n0\n",
          up_to_year4 + line(studied) + died_ill},
+        // rule: budget: a total of exactly the budget
         {"fighting back lives whatever the agility", "Ming\n10\n5\n5\n0\n0\n0\n1\n",
          up_to_year4 + line(studied) + year5_question + line(fought) + line(grew_up)},
     });
@@ -151,6 +161,7 @@ TEST(Answers, OnlyTheValueOneMeansYes)
 
 TEST(Budget, ExactTotalWithinTheBudgetGoesOn)
 {
+    // rule: budget: every row
     expect_transcripts({
         {"a total of exactly the budget goes on", "Ming\n7\n7\n6\n", transcript::all_no_dodging},
         {"one point over the budget ends the game", over_budget_game, prompts + over_budget},
@@ -189,6 +200,7 @@ TEST(InputReading, WhatThePlayerTypesIsReadByFixedRules)
         {"empty input", "", left_brain_at_1},
         {"input that ends after the name", "Ming", left_brain_at_1},
         {"digits up to the end of input are kept", "Ming\n6\n7\n7", grown_up_dodging},
+        // rule: survival limit: strength 4 at year 4
         {"1x is yes, then x fails the next read (0, no)", "Ming\n6\n6\n6\n1x\n1\n1\n",
          up_to_year2 + line(ate) + year3_question + line(kept) + year4_question + line(studied) +
              died_ill},

@@ -148,6 +148,7 @@ struct check_case {
 
 TEST(SurvivalCheck, FirstFailingAttributeDecidesAndTheRecordIsUntouched)
 {
+    // rule: survival limit: every row but the largest values
     const std::vector<check_case> cases = {
         {5, 5, 5, nullptr},
         {INT32_MAX, INT32_MAX, INT32_MAX, nullptr},

@@ -66,6 +66,7 @@ game_bytes=$(cat "$expected")
 # The game's bytes, a line break, and then pause's request for a key.
 for try in 1 2 3; do
   start real
+  # rule: budget: the over-budget game, one point over
   printf 'Ming\n7\n7\n7\n' >&3
   wait_for_output $((${#game_bytes} + 3)) && break
 done
