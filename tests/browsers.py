@@ -11,6 +11,7 @@ and closes tabs, takes screenshots, sizes itself like a phone, and tells
 what the page logged to its console, and all the engine logs while it opens
 a page.
 """
+import atexit
 import base64
 import json
 import os
@@ -39,20 +40,48 @@ def keys(text):
     return text.replace("\n", ENTER)
 
 
+def remove_folder(folder):
+    """Removes `folder`, trying again for a few seconds while a browser's last
+    processes may still write in it."""
+    deadline = time.monotonic() + 5
+    while os.path.exists(folder) and time.monotonic() < deadline:
+        shutil.rmtree(folder, ignore_errors=True)
+        time.sleep(0.1)
+
+
+class ChromeDriver(webdriver.Chrome):
+    """Selenium's Chromium, whose own folder goes when it quits."""
+
+    def __init__(self, folder, **arguments):
+        self.folder = folder
+        super().__init__(**arguments)
+
+    def quit(self):
+        try:
+            super().quit()
+        finally:
+            remove_folder(self.folder)
+
+
 def start_browser(width, height, visible=False):
     """Chromium under Selenium, for the tests and the benchmark: headless, or
-    `visible` in the X display with its accessibility on, for a screen reader."""
+    `visible` in the X display with its accessibility on, for a screen reader.
+    Its profile and temporary files live in one folder, removed when it quits
+    or, should it never quit, when this program ends (Ctrl+C included)."""
+    folder = tempfile.mkdtemp(prefix="childhood-chromium-")
+    atexit.register(remove_folder, folder)
     options = webdriver.ChromeOptions()
     shown = "--force-renderer-accessibility" if visible else "--headless=new"
     for flag in [shown, "--no-sandbox", "--disable-gpu", "--disable-quic",
                  "--no-first-run", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync",
                  f"--window-size={width},{height}",
-                 f"--user-data-dir={tempfile.mkdtemp(prefix='childhood-chromium-')}"]:
+                 f"--user-data-dir={os.path.join(folder, 'profile')}"]:
         options.add_argument(flag)
     options.binary_location = "/usr/bin/chromium"
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    service = Service("/usr/bin/chromedriver", env={**os.environ, "TMPDIR": folder})
+    return ChromeDriver(folder, service=service, options=options)
 
 
 class Engine:
