@@ -260,7 +260,7 @@ class ScreenReader:
               f"{time.monotonic() - cls.started:.0f} s", file=sys.stderr)
 
     def label(self):
-        return self.browser.run("return document.getElementById('entry').getAttribute('aria-label');")
+        return self.browser.run("return document.getElementById('label').textContent;")
 
     def test_whole_games_heard(self):
         for what, restored, lines, spoken_per_shown in GAMES:

@@ -77,7 +77,7 @@ const std::string up_to_year3 = up_to_year2 + line(did_not_eat) + year3_question
 const std::string up_to_year4 = up_to_year3 + line(kept) + year4_question;
 
 // The over-budget game: a total one point over the budget. Other suites play
-// it too; docs/developing.md ("Changing a rule") lists them.
+// it too, each marked as this one is.
 // rule: budget: one point over
 const std::string over_budget_game = "Ming\n7\n7\n7\n";
 

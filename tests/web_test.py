@@ -81,14 +81,13 @@ GAMES = [
 # What the page says under its title, a line in each language: the name is
 # one word, and a second word dies as the strength; numbers only after it,
 # the budget, the yes/no rule, and what a word where a number is asked does.
-RULES = ("姓名里不能有空格：输入“李 明”，“明”会被当作力量，角色活不过一岁。之后输入数字：力量、敏捷、"
-         "智力加起来最多 20 点；回答问题时，1 表示“是”，其他数字表示“否”。输入的不是数字时，按 0 算，"
-         "游戏不再等你输入：后面的问题照样显示，都算“否”。\n"
-         "The name is one word: type “Li Ming”, and “Ming” is read as the strength, so the "
-         "character dies at age one. Then type numbers: strength, agility and intelligence add up "
-         "to 20 at most; at a question, 1 is yes, any other number no. Anything but a number "
-         "counts as 0, and the game stops waiting: every later question is still shown, and "
-         "counts as no.")
+RULES = ("姓名不能有空格：写成“李 明”，“明”就成了力量，角色活不过一岁。之后输入数字：力量、敏捷、智力"
+         "加起来最多 20 点；回答时 1 表示“是”，其他数字表示“否”。输入非数字时按 0 算，游戏不再等你输入，"
+         "后面的问题都算“否”。\n"
+         "The name is one word: in “Li Ming”, “Ming” is the strength, and the character dies "
+         "at age one. Then type numbers: strength, agility and intelligence add up to 20 at most; "
+         "at a question, 1 is yes, any other number no. Anything but a number counts as 0, and "
+         "the game stops waiting: every later answer is no.")
 
 # What the page says when the game cannot run, above the error itself.
 TROUBLE = ("游戏无法运行。请用最新版的 Chrome、Edge、Firefox、Safari 或手机自带的浏览器"
