@@ -84,7 +84,7 @@ GAMES = [
 RULES = ("姓名不能有空格：写成“李 明”，“明”就成了力量，角色活不过一岁。之后输入数字：力量、敏捷、智力"
          "加起来最多 20 点；回答时 1 表示“是”，其他数字表示“否”。输入非数字时按 0 算，游戏不再等你输入，"
          "后面的问题都算“否”。\n"
-         "The name is one word: in “Li Ming”, “Ming” is the strength, and the character dies "
+         'The name is one word: in "Li Ming", "Ming" is the strength, and the character dies '
          "at age one. Then type numbers: strength, agility and intelligence add up to 20 at most; "
          "at a question, 1 is yes, any other number no. Anything but a number counts as 0, and "
          "the game stops waiting: every later answer is no.")
