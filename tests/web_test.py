@@ -798,6 +798,19 @@ class WebPage(PagePlayer):
                 self.browser.press(browsers.TAB)
                 self.assertEqual("again", self.focused())
 
+    def test_the_spoken_end_line_says_the_game_is_over_once(self):
+        # A screen reader speaks the ending, then this line: it says in both
+        # languages that the game is over, but not in the words the
+        # over-budget ending has just said.
+        self.open(PAGE.as_uri())
+        self.play(OVER_BUDGET)
+        last_words = console_screen(tuple(OVER_BUDGET))[0].rsplit("，", 1)[-1]
+        self.assertEqual("游戏结束", last_words)
+        over = self.browser.run("return document.getElementById('over').textContent;")
+        self.assertNotIn(last_words, over)
+        self.assertIn("结束", over)
+        self.assertIn("Game over", over)
+
     def test_answers_are_set_apart(self):
         lines = ["李明", "6 7 7", "0", ""]
         self.open(PAGE.as_uri())
