@@ -81,8 +81,8 @@ GAMES = [
 # What the page says under its title, a line in each language: the name is
 # one word, and a second word dies as the strength; numbers only after it,
 # the budget, the yes/no rule, and what a word where a number is asked does.
-RULES = ("姓名不能有空格：写成“李 明”，“明”就成了力量，角色活不过一岁。之后输入数字：力量、敏捷、智力"
-         "加起来最多 20 点；回答时 1 表示“是”，其他数字表示“否”。输入非数字时按 0 算，游戏不再等你输入，"
+RULES = ("姓名不能有空格：输入“李 明”，“明”会被当成力量，角色活不过一岁。之后输入数字：力量、敏捷、智力"
+         "加起来最多 20 点；回答时 1 表示“是”，其他数字表示“否”。输入非数字按 0 算，此后不再让你输入，"
          "后面的问题都算“否”。\n"
          'The name is one word: in "Li Ming", "Ming" is the strength, and the character dies '
          "at age one. Then type numbers: strength, agility and intelligence add up to 20 at most; "
