@@ -51,7 +51,8 @@ PAGE = None
 # focus went as an ending hides the field) for each character of the game's
 # last screen, or None.
 GAMES = [
-    # rule: budget: a total of exactly the budget; rule: survival limit: strength 5 at year 4
+    # rule: budget: a total of exactly the budget
+    # rule: survival limit: strength one above the limit at year 4
     ("grows up", [], ["小明", "6", "7", "7", "0", "0", "0", "0"], 1.3),
     # rule: survival limit
     ("dies at once", [], ["Ming", "4", "5", "5"], None),

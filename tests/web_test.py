@@ -49,7 +49,8 @@ OVER_BUDGET = ["Ming", "7", "7", "7"]
 
 # Whole games, as lines typed at the prompts.
 GAMES = [
-    # rule: budget: a total of exactly the budget; rule: survival limit: strength 5 at year 4
+    # rule: budget: a total of exactly the budget
+    # rule: survival limit: strength one above the limit at year 4
     ("a Chinese name, all no: grows up by dodging", ["李明", "6", "7", "7", "0", "0", "0", "0"]),
     ("over budget", OVER_BUDGET),
     # rule: survival limit; rule: budget: a total of exactly the budget
@@ -64,14 +65,14 @@ GAMES = [
     ("gave the monster away", ["Ming", "6", "7", "7", "0", "1"]),
     # rule: survival limit
     ("truancy: left brain at year 4", ["Ming", "5", "5", "5", "0", "0", "1"]),
-    # rule: survival limit: strength 5 at year 4
+    # rule: survival limit: strength one above the limit at year 4
     ("rammed with agility 6", ["Ming", "6", "6", "6", "0", "0", "0", "0"]),
-    # rule: survival limit: strength 5 at year 4
+    # rule: survival limit: strength one above the limit at year 4
     ("fought back", ["Ming", "6", "6", "6", "0", "0", "0", "1"]),
     ("several numbers on one line", ["Ming", "6 7 7", "0 0 0 0"]),
     ("a two-word name", ["Li Ming"]),
     ("a non-number", ["Ming", "6", "7", "seven"]),
-    # rule: survival limit: strength 4 at year 4
+    # rule: survival limit: strength at the limit at year 4
     ("1x is yes, then x fails the next read", ["Ming", "6", "6", "6", "1x"]),
     ("an empty line is waited past", ["", "Ming", "", "6", "7", "7", "0", "0", "0", "1"]),
     ("still waiting for the agility", ["明", "6"]),
