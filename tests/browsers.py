@@ -261,6 +261,7 @@ class Firefox(Engine):
 
     def __init__(self, scheme="light", visible=False):
         self.profile = tempfile.mkdtemp(prefix="childhood-firefox-")
+        atexit.register(remove_folder, self.profile)
         with socket.socket() as probe:
             probe.bind(("127.0.0.1", 0))
             port = probe.getsockname()[1]
