@@ -105,6 +105,10 @@ COPY_IT = ("没能自动复制。这一局的链接在下面，已经替你选�
            "The link could not be copied for you. It is below, selected: copy all of it and "
            "send it to a friend.")
 
+# Makes the game's next run fail inside the game, the first time it writes,
+# as a trap would.
+BROKEN_MEMORY_VIEW = "window.DataView.prototype.setUint32 = function () { throw new Error('broken'); };"
+
 # Every text in the page's body, and every attribute of it that a screen
 # reader speaks, each with the language it is marked with: [text, lang].
 # A noscript's content is one raw text while scripts run: it comes whole, to
@@ -618,16 +622,17 @@ class WebPage(PagePlayer):
         # No input makes a run fail, so the test takes away something the
         # next run needs: to the page, one fault of a run like any other.
         # The browser's GBK decoder fails before the game starts; the memory
-        # view fails inside the game, the first time it writes, as a trap would.
+        # view fails inside the game (BROKEN_MEMORY_VIEW).
         no_decoder = "window.TextDecoder = function () { throw new Error('broken'); };"
-        no_view = "window.DataView.prototype.setUint32 = function () { throw new Error('broken'); };"
         link = PAGE.as_uri() + "#" + quote("Ming\n")
         cases = [
             ("Enter, before the game starts", ["Ming", "6"], no_decoder,
              lambda: self.browser.type("7\n")),
-            ("Enter, inside the game", ["Ming", "6"], no_view, lambda: self.browser.type("7\n")),
-            ("play again", OVER_BUDGET, no_view, lambda: self.browser.click("again")),
-            ("a link pasted into the tab", ["Ming", "6"], no_view, lambda: self.browser.open(link)),
+            ("Enter, inside the game", ["Ming", "6"], BROKEN_MEMORY_VIEW,
+             lambda: self.browser.type("7\n")),
+            ("play again", OVER_BUDGET, BROKEN_MEMORY_VIEW, lambda: self.browser.click("again")),
+            ("a link pasted into the tab", ["Ming", "6"], BROKEN_MEMORY_VIEW,
+             lambda: self.browser.open(link)),
         ]
         for what, lines, breakage, run in cases:
             with self.subTest(what):
@@ -673,7 +678,7 @@ class WebPage(PagePlayer):
             self.browser.click("share")
             wait_until(lambda: self.shown("shared"), "the share's line")
             check(f"an ending, the clipboard {clipboard}")
-        self.browser.run("window.DataView.prototype.setUint32 = function () { throw new Error('broken'); };")
+        self.browser.run(BROKEN_MEMORY_VIEW)
         self.browser.click("again")
         wait_until(lambda: self.shown("trouble"), "the page tells of the failure")
         check("a failed run")
