@@ -54,7 +54,7 @@ GAMES = [
     # rule: budget: a total of exactly the budget
     # rule: survival limit: strength one above the limit at year 4
     ("grows up", [], ["小明", "6", "7", "7", "0", "0", "0", "0"], 1.3),
-    # rule: survival limit
+    # rule: survival limit: strength at the limit, the others one above
     ("dies at once", [], ["Ming", "4", "5", "5"], None),
     ("restored from a link", ["小明", "6", "7", "7", "0"], ["0", "1"], None),
 ]

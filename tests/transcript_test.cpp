@@ -85,11 +85,12 @@ TEST(Endings, EveryEndingWritesItsLastTextAndExitsZero)
 {
     expect_transcripts({
         {"over budget", over_budget_game, prompts + over_budget},
-        // rule: survival limit; rule: budget: a total of exactly the budget
+        // rule: survival limit: intelligence and agility under the limit
+        // rule: budget: a total of exactly the budget
         {"left brain at year 1", "Ming\n30\n-10\n0\n", prompts + line(age1) + died_left_brain},
-        // rule: survival limit
+        // rule: survival limit: strength at the limit, the others one above
         {"illness at year 1", "Ming\n4\n5\n5\n", prompts + line(age1) + died_ill},
-        // rule: survival limit
+        // rule: survival limit: agility at the limit, the others one above
         {"slow reactions at year 1", "Ming\n5\n4\n5\n", prompts + line(age1) + died_slow},
         // rule: budget: a total of exactly the budget
         {"gave the monster away", "Ming\n6\n7\n7\n0\n1\n", up_to_year3 + line(gave_away)},

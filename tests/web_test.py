@@ -53,17 +53,18 @@ GAMES = [
     # rule: survival limit: strength one above the limit at year 4
     ("a Chinese name, all no: grows up by dodging", ["李明", "6", "7", "7", "0", "0", "0", "0"]),
     ("over budget", OVER_BUDGET),
-    # rule: survival limit; rule: budget: a total of exactly the budget
+    # rule: survival limit: intelligence and agility under the limit
+    # rule: budget: a total of exactly the budget
     ("left brain at year 1", ["Ming", "30", "-10", "0"]),
-    # rule: survival limit
+    # rule: survival limit: strength at the limit, the others one above
     ("illness at year 1", ["Ming", "4", "5", "5"]),
-    # rule: survival limit
+    # rule: survival limit: agility at the limit, the others one above
     ("slow reactions at year 1", ["Ming", "5", "4", "5"]),
-    # rule: survival limit
+    # rule: survival limit: each attribute one above the limit
     ("ate it: left brain at year 2", ["Ming", "5", "5", "5", "1"]),
     # rule: budget: a total of exactly the budget
     ("gave the monster away", ["Ming", "6", "7", "7", "0", "1"]),
-    # rule: survival limit
+    # rule: survival limit: each attribute one above the limit
     ("truancy: left brain at year 4", ["Ming", "5", "5", "5", "0", "0", "1"]),
     # rule: survival limit: strength one above the limit at year 4
     ("rammed with agility 6", ["Ming", "6", "6", "6", "0", "0", "0", "0"]),
