@@ -52,9 +52,9 @@ PAGE = None
 # last screen, or None.
 GAMES = [
     # rule: budget: a total of exactly the budget
-    # rule: survival limit: strength one above the limit at year 4
+    # rule: survival limit: strength one above the limit at year 4's check
     ("grows up", [], ["小明", "6", "7", "7", "0", "0", "0", "0"], 1.3),
-    # rule: survival limit: strength at the limit, the others one above
+    # rule: survival limit: strength at the limit as typed, the others one above
     ("dies at once", [], ["Ming", "4", "5", "5"], None),
     ("restored from a link", ["小明", "6", "7", "7", "0"], ["0", "1"], None),
 ]

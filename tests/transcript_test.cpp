@@ -88,19 +88,19 @@ TEST(Endings, EveryEndingWritesItsLastTextAndExitsZero)
         // rule: survival limit: intelligence and agility under the limit
         // rule: budget: a total of exactly the budget
         {"left brain at year 1", "Ming\n30\n-10\n0\n", prompts + line(age1) + died_left_brain},
-        // rule: survival limit: strength at the limit, the others one above
+        // rule: survival limit: strength at the limit as typed, the others one above
         {"illness at year 1", "Ming\n4\n5\n5\n", prompts + line(age1) + died_ill},
-        // rule: survival limit: agility at the limit, the others one above
+        // rule: survival limit: agility at the limit as typed, the others one above
         {"slow reactions at year 1", "Ming\n5\n4\n5\n", prompts + line(age1) + died_slow},
         // rule: budget: a total of exactly the budget
         {"gave the monster away", "Ming\n6\n7\n7\n0\n1\n", up_to_year3 + line(gave_away)},
-        // rule: survival limit: strength one above the limit at year 4
+        // rule: survival limit: strength one above the limit at year 4's check
         {"rammed with agility 6", "Ming\n6\n6\n6\n0\n0\n0\n0\n",
          up_to_year4 + line(studied) + year5_question + rammed},
         // rule: budget: a total of exactly the budget
-        // rule: survival limit: strength one above the limit at year 4
+        // rule: survival limit: strength one above the limit at year 4's check
         {"grew up by dodging", "Ming\n6\n7\n7\n0\n0\n0\n0\n", transcript::all_no_dodging},
-        // rule: survival limit: strength one above the limit at year 4
+        // rule: survival limit: strength one above the limit at year 4's check
         {"grew up by fighting back", "Ming\n6\n6\n6\n0\n0\n0\n1\n",
          up_to_year4 + line(studied) + year5_question + line(fought) + line(grew_up)},
     });
@@ -202,7 +202,7 @@ TEST(InputReading, WhatThePlayerTypesIsReadByFixedRules)
         {"empty input", "", left_brain_at_1},
         {"input that ends after the name", "Ming", left_brain_at_1},
         {"digits up to the end of input are kept", "Ming\n6\n7\n7", grown_up_dodging},
-        // rule: survival limit: strength at the limit at year 4
+        // rule: survival limit: strength at the limit at year 4's check
         {"1x is yes, then x fails the next read (0, no)", "Ming\n6\n6\n6\n1x\n1\n1\n",
          up_to_year2 + line(ate) + year3_question + line(kept) + year4_question + line(studied) +
              died_ill},

@@ -50,30 +50,30 @@ OVER_BUDGET = ["Ming", "7", "7", "7"]
 # Whole games, as lines typed at the prompts.
 GAMES = [
     # rule: budget: a total of exactly the budget
-    # rule: survival limit: strength one above the limit at year 4
+    # rule: survival limit: strength one above the limit at year 4's check
     ("a Chinese name, all no: grows up by dodging", ["李明", "6", "7", "7", "0", "0", "0", "0"]),
     ("over budget", OVER_BUDGET),
     # rule: survival limit: intelligence and agility under the limit
     # rule: budget: a total of exactly the budget
     ("left brain at year 1", ["Ming", "30", "-10", "0"]),
-    # rule: survival limit: strength at the limit, the others one above
+    # rule: survival limit: strength at the limit as typed, the others one above
     ("illness at year 1", ["Ming", "4", "5", "5"]),
-    # rule: survival limit: agility at the limit, the others one above
+    # rule: survival limit: agility at the limit as typed, the others one above
     ("slow reactions at year 1", ["Ming", "5", "4", "5"]),
-    # rule: survival limit: each attribute one above the limit
+    # rule: survival limit: each attribute one above the limit as typed
     ("ate it: left brain at year 2", ["Ming", "5", "5", "5", "1"]),
     # rule: budget: a total of exactly the budget
     ("gave the monster away", ["Ming", "6", "7", "7", "0", "1"]),
-    # rule: survival limit: each attribute one above the limit
+    # rule: survival limit: each attribute one above the limit as typed
     ("truancy: left brain at year 4", ["Ming", "5", "5", "5", "0", "0", "1"]),
-    # rule: survival limit: strength one above the limit at year 4
+    # rule: survival limit: strength one above the limit at year 4's check
     ("rammed with agility 6", ["Ming", "6", "6", "6", "0", "0", "0", "0"]),
-    # rule: survival limit: strength one above the limit at year 4
+    # rule: survival limit: strength one above the limit at year 4's check
     ("fought back", ["Ming", "6", "6", "6", "0", "0", "0", "1"]),
     ("several numbers on one line", ["Ming", "6 7 7", "0 0 0 0"]),
     ("a two-word name", ["Li Ming"]),
     ("a non-number", ["Ming", "6", "7", "seven"]),
-    # rule: survival limit: strength at the limit at year 4
+    # rule: survival limit: strength at the limit at year 4's check
     ("1x is yes, then x fails the next read", ["Ming", "6", "6", "6", "1x"]),
     ("an empty line is waited past", ["", "Ming", "", "6", "7", "7", "0", "0", "0", "1"]),
     ("still waiting for the agility", ["明", "6"]),
