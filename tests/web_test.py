@@ -673,7 +673,7 @@ class WebPage(PagePlayer):
                                          ["20 · 1", "zh-CN"]]))
         self.open(PAGE.as_uri())
         check("the opening")
-        self.play(["李明", "6", "7", "7", "0", "0", "0", "0"])
+        self.play(["李明"] + OVER_BUDGET[1:])  # a Chinese name: "Ming" would be English
         for clipboard in ["works", "missing"]:
             self.browser.run(STANDINS, "missing", clipboard)
             self.browser.click("share")
