@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the advice the launcher gives in a UTF-8 terminal where luit or its
-# encoding tables are missing: it says so in Chinese, then in English, and
-# names what brings them, apt-get carries out exactly that command without
-# removing any package, and the game still starts. Tried on this machine as
+# encoding tables are missing: it says so in Chinese, then in English, each
+# line under the name it was started by, with how the game goes on (garbled,
+# and Ctrl+C leaves it); it names what brings them, apt-get carries out
+# exactly that command without removing any package, and the game starts. Tried on this machine as
 # it is and on the same machine without x11-utils, without xfonts-encodings,
 # and without all that depends on them (Chromium among them), worked out
 # from dpkg's status file. apt only simulates (-s): nothing is installed. The
@@ -13,9 +14,12 @@
 set -euo pipefail
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The launcher under both its names: play in the source tree, childhood-play
+# installed. Either finds the stand-in game beside it.
 cp "$1" "$work/childhood-play"
+cp "$1" "$work/play"
 printf '#!/bin/sh\necho the game ran\n' >"$work/childhood"
-chmod +x "$work/childhood-play" "$work/childhood"
+chmod +x "$work/childhood-play" "$work/play" "$work/childhood"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 # A PATH without luit: every other program of /usr/bin, and the sbin folders.
@@ -38,18 +42,22 @@ without() {
 without x11-utils >"$work/without-x11-utils"
 without x11-utils xfonts-encodings >"$work/without-both"
 
-# The advice's first two lines, written out here in UTF-8; the command follows.
-advice="play: 缺少 luit 或它的编码表，游戏的中文在这个终端上会显示成乱码。请用下面的命令安装：
-play: luit or its encoding tables are missing, so the game's Chinese shows as garbage on this terminal. Install them with:"
+# The advice's first two lines from the launcher named NAME, written out here
+# in UTF-8; the command follows.
+advice() {
+  echo "$1: 缺少 luit 或它的编码表。游戏还是会马上开始，但中文会显示成乱码，按 Ctrl+C 可以退出。要正常显示中文，请用下面的命令安装后再启动："
+  echo "$1: luit or its encoding tables are missing. The game starts now all the same, with its Chinese garbled; press Ctrl+C to leave it. To show its Chinese, install them with the command below and start it again:"
+}
 
-# CASE: STATUS LUIT TABLES NEEDED...
-# Runs the launcher on a terminal, luit and the encoding tables each hidden
-# or kept, apt reading dpkg's status file STATUS. The command it advises must
-# name every NEEDED (a|b: either), and apt must carry it out removing nothing.
+# CASE: NAME STATUS LUIT TABLES NEEDED...
+# Runs the launcher named NAME on a terminal, luit and the encoding tables
+# each hidden or kept, apt reading dpkg's status file STATUS. The command it
+# advises must name every NEEDED (a|b: either), and apt must carry it out
+# removing nothing.
 check_case() {
-  local status=$1 luit=$2 tables=$3
-  shift 3
-  local label="${status##*/}, luit $luit, tables $tables" path=$PATH run=$work/childhood-play
+  local name=$1 status=$2 luit=$3 tables=$4
+  shift 4
+  local label="$name, ${status##*/}, luit $luit, tables $tables" path=$PATH run=$work/$name
   [ "$luit" = kept ] || path=$no_luit
   [ "$tables" = kept ] || run="mount -t tmpfs none /usr/share/fonts/X11 && $run"
   printf 'Dir::State::status "%s";\n' "$status" >"$work/apt.conf"
@@ -58,7 +66,7 @@ check_case() {
     unshare --map-root-user --mount script -qec "$run" /dev/null </dev/null | tr -d '\r') ||
     exit_status=$?
   command=$(sed -n '3s/^  //p' <<<"$screen")
-  if [ "$(head -n2 <<<"$screen")" != "$advice" ] || [ -z "$command" ] ||
+  if [ "$(head -n2 <<<"$screen")" != "$(advice "$name")" ] || [ -z "$command" ] ||
     ! grep -qx 'the game ran' <<<"$screen" || [ "$exit_status" != 0 ]; then
     echo "$label: not the advice in Chinese and English then the command, or the game did not start after it, or status $exit_status:" >&2
     echo "$screen" >&2
@@ -87,8 +95,8 @@ check_case() {
 }
 
 cp /var/lib/dpkg/status "$work/this-machine"
-check_case "$work/this-machine" hidden kept 'luit|x11-utils'
-check_case "$work/this-machine" kept hidden xfonts-encodings
-check_case "$work/without-x11-utils" hidden kept 'luit|x11-utils'
-check_case "$work/without-both" hidden hidden 'luit|x11-utils' xfonts-encodings
+check_case play "$work/this-machine" hidden kept 'luit|x11-utils'
+check_case childhood-play "$work/this-machine" kept hidden xfonts-encodings
+check_case childhood-play "$work/without-x11-utils" hidden kept 'luit|x11-utils'
+check_case childhood-play "$work/without-both" hidden hidden 'luit|x11-utils' xfonts-encodings
 echo "the launcher's advice installs what luit needs and removes nothing"
