@@ -46,7 +46,7 @@ without x11-utils xfonts-encodings >"$work/without-both"
 # in UTF-8; the command follows.
 advice() {
   echo "$1: 缺少 luit 或它的编码表。游戏还是会马上开始，但中文会显示成乱码，按 Ctrl+C 可以退出。要正常显示中文，请用下面的命令安装后再启动："
-  echo "$1: luit or its encoding tables are missing. The game starts now all the same, with its Chinese garbled; press Ctrl+C to leave it. To show its Chinese, install them with the command below and start it again:"
+  echo "$1: luit or its encoding tables are missing. The game starts now all the same, with its Chinese garbled; Ctrl+C quits it. To see the Chinese, install them with the command below and start the game again:"
 }
 
 # CASE: NAME STATUS LUIT TABLES NEEDED...
