@@ -84,12 +84,12 @@ GAMES = [
 # one word, and a second word dies as the strength; numbers only after it,
 # the budget, the yes/no rule, and what a word where a number is asked does.
 RULES = ("姓名不能有空格：输入“李 明”，“明”会被当成力量，角色活不过一岁。之后输入数字：力量、敏捷、智力"
-         "加起来最多 20 点；回答时 1 表示“是”，其他数字表示“否”。输入非数字按 0 算，此后不再让你输入，"
-         "后面的问题都算“否”。\n"
+         "加起来最多 20 点；回答时 1 表示“是”，其他数字表示“否”。输入非数字，游戏就不再等你："
+         "这次算 0，后面的问题都算“否”。\n"
          'The name is one word: in "Li Ming", "Ming" is the strength, and the character dies '
          "at age one. Then type numbers: strength, agility and intelligence add up to 20 at most; "
-         "at a question, 1 is yes, any other number no. Anything but a number counts as 0, and "
-         "the game stops waiting: every later answer is no.")
+         "at a question, 1 is yes, any other number no. Type anything but a number and the game "
+         "stops waiting: it counts as 0, and later answers as no.")
 
 # What the page says when the game cannot run, above the error itself.
 TROUBLE = ("游戏无法运行。请用最新版的 Chrome、Edge、Firefox、Safari 或手机自带的浏览器"
@@ -101,7 +101,8 @@ TROUBLE = ("游戏无法运行。请用最新版的 Chrome、Edge、Firefox、Sa
 # What the page says when it has copied the link to a game, and when it
 # shows the link for the player to copy.
 COPIED = ("链接已复制到剪贴板，粘贴发给朋友，朋友打开就能看到你这一局。"
-          "The link to your game is copied: send it to a friend, and it opens on your game.")
+          "The link is copied to the clipboard. Paste it into a message to a friend: when they "
+          "open it, they will see your game.")
 COPY_IT = ("没能自动复制。这一局的链接在下面，已经替你选中，把整条链接复制下来发给朋友吧。"
            "The link could not be copied for you. It is below, selected: copy all of it and "
            "send it to a friend.")
