@@ -42,8 +42,8 @@ PAGE = None
 BYTES_PAGE = None
 
 # The shortest whole game: over the budget, it ends after the four prompts.
-# Every test that needs a game that has ended plays it, so a new budget
-# changes these numbers alone.
+# Every test that needs a game that has ended plays it, so that under a new
+# budget those tests change only in these numbers.
 # rule: budget: one point over
 OVER_BUDGET = ["Ming", "7", "7", "7"]
 
