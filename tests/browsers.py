@@ -10,11 +10,20 @@ is the Enter key) or presses keys wherever the focus is, clicks by id, opens
 and closes tabs, takes screenshots, sizes itself like a phone, and tells
 what the page logged to its console, and all the engine logs while it opens
 a page.
+
+Each browser keeps its files in a folder of its own in the temporary
+folder, childhood-ENGINE-*, which is also the TMPDIR of the processes it
+starts, and by which they are found: when it quits, and when this program
+ends, however it ends, what is left of them is ended and the folder
+removed. Importing this module makes SIGTERM and SIGHUP (a CI runner's
+time-out, `timeout`, a closed terminal), sent to this program alone, end it
+as Ctrl+C does, so that it gets to do that.
 """
 import atexit
 import base64
 import json
 import os
+import pathlib
 import shutil
 import signal
 import socket
@@ -22,6 +31,7 @@ import subprocess
 import tempfile
 import time
 import warnings
+from unittest import mock
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -40,6 +50,71 @@ def keys(text):
     return text.replace("\n", ENTER)
 
 
+def interrupt(number, frame):
+    """A signal handler that stops the program as Ctrl+C does."""
+    raise KeyboardInterrupt(signal.Signals(number).name)
+
+
+# Not an exception of its own: unittest records any other exception raised
+# in a test and goes on with the next one; KeyboardInterrupt ends the run.
+signal.signal(signal.SIGTERM, interrupt)
+signal.signal(signal.SIGHUP, interrupt)
+
+FOLDERS = set()  # the folders of the browsers not yet closed
+
+
+def browser_folder(engine):
+    """A new folder for one browser of `engine`, kept until close() or the
+    program's end: the TMPDIR of every process the browser starts."""
+    folder = tempfile.mkdtemp(prefix=f"childhood-{engine}-")
+    FOLDERS.add(folder)
+    return folder
+
+
+def processes_of(folder):
+    """The ids of the processes whose TMPDIR is `folder` and of all they
+    started (Chromium's own children write over their environment)."""
+    tmpdir = f"TMPDIR={folder}".encode()
+    children, found = {}, set()
+    for entry in pathlib.Path("/proc").glob("[0-9]*"):
+        try:
+            parent = int((entry / "stat").read_text().rsplit(")", 1)[1].split()[1])
+            environment = (entry / "environ").read_bytes().split(b"\0")
+        except (OSError, IndexError):  # ended meanwhile, or not this user's
+            continue
+        children.setdefault(parent, []).append(int(entry.name))
+        if tmpdir in environment:
+            found.add(int(entry.name))
+    new = list(found)
+    while new:
+        for child in children.get(new.pop(), []):
+            if child not in found:
+                found.add(child)
+                new.append(child)
+    found.discard(os.getpid())
+    return found
+
+
+def signal_all(pids, number):
+    """Sends the signal `number` to each of `pids` that is still there."""
+    for pid in pids:
+        try:
+            os.kill(pid, number)
+        except ProcessLookupError:
+            pass
+
+
+def end_processes(folder):
+    """Kills every process of processes_of(`folder`). All are stopped first,
+    until none is found that is not: a stopped process starts no other, and
+    none of them is left an orphan, out of sight, as its parent dies."""
+    stopped = set()
+    while new := processes_of(folder) - stopped:
+        signal_all(new, signal.SIGSTOP)
+        stopped |= new
+    signal_all(stopped, signal.SIGKILL)
+
+
 def remove_folder(folder):
     """Removes `folder`, trying again for a few seconds while a browser's last
     processes may still write in it."""
@@ -49,8 +124,31 @@ def remove_folder(folder):
         time.sleep(0.1)
 
 
+def close(folder):
+    """Ends what is left of the browser of `folder` and removes the folder;
+    once it is closed, does nothing."""
+    end_processes(folder)
+    remove_folder(folder)
+    FOLDERS.discard(folder)
+
+
+def close_all():
+    """Ends every browser not yet closed, and removes its folder."""
+    for folder in list(FOLDERS):
+        close(folder)
+
+
+@atexit.register
+def close_at_exit():
+    """close_all() as the program ends, however it ends; a second signal
+    does not cut it short."""
+    for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        signal.signal(number, signal.SIG_IGN)
+    close_all()
+
+
 class ChromeDriver(webdriver.Chrome):
-    """Selenium's Chromium, whose own folder goes when it quits."""
+    """Selenium's Chromium, whose processes and folder go when it quits."""
 
     def __init__(self, folder, **arguments):
         self.folder = folder
@@ -60,16 +158,14 @@ class ChromeDriver(webdriver.Chrome):
         try:
             super().quit()
         finally:
-            remove_folder(self.folder)
+            close(self.folder)
 
 
 def start_browser(width, height, visible=False):
     """Chromium under Selenium, for the tests and the benchmark: headless, or
     `visible` in the X display with its accessibility on, for a screen reader.
-    Its profile and temporary files live in one folder, removed when it quits
-    or, should it never quit, when this program ends (Ctrl+C included)."""
-    folder = tempfile.mkdtemp(prefix="childhood-chromium-")
-    atexit.register(remove_folder, folder)
+    Its profile and temporary files live in its folder (browser_folder)."""
+    folder = browser_folder("chromium")
     options = webdriver.ChromeOptions()
     shown = "--force-renderer-accessibility" if visible else "--headless=new"
     for flag in [shown, "--no-sandbox", "--disable-gpu", "--disable-quic",
@@ -187,13 +283,14 @@ class WebKit(SeleniumBrowser):
         options = WebKitOptions()
         options.binary_location = MINIBROWSER
         options.add_argument("--automation")
+        self.folder = browser_folder("webkit")
+        # Selenium starts WebKit's driver with this program's environment.
+        started_with = {"TMPDIR": self.folder}
         if scheme == "dark":
-            os.environ["GTK_THEME"] = "Adwaita:dark"
-        try:
+            started_with["GTK_THEME"] = "Adwaita:dark"
+        with mock.patch.dict(os.environ, started_with):
             driver = webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver",
                                          options=options)
-        finally:
-            os.environ.pop("GTK_THEME", None)
         super().__init__(driver)
         self.version = self.driver.capabilities.get("browserVersion", "")
         self.seen = []
@@ -245,11 +342,18 @@ class WebKit(SeleniumBrowser):
         self.open(url)
         with subprocess.Popen([MINIBROWSER, "--enable-write-console-messages-to-stdout=true", url],
                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                              start_new_session=True) as browser:
+                              start_new_session=True,
+                              env={**os.environ, "TMPDIR": self.folder}) as browser:
             time.sleep(3)
             os.killpg(browser.pid, signal.SIGKILL)
             written = browser.communicate(timeout=10)[1].decode(errors="replace")
         return [line for line in written.splitlines() if "CONSOLE" in line]
+
+    def quit(self):
+        try:
+            super().quit()
+        finally:
+            close(self.folder)
 
 
 class Firefox(Engine):
@@ -260,8 +364,9 @@ class Firefox(Engine):
     name = "Firefox"
 
     def __init__(self, scheme="light", visible=False):
-        self.profile = tempfile.mkdtemp(prefix="childhood-firefox-")
-        atexit.register(remove_folder, self.profile)
+        self.folder = browser_folder("firefox")
+        self.profile = os.path.join(self.folder, "profile")
+        os.mkdir(self.profile)
         with socket.socket() as probe:
             probe.bind(("127.0.0.1", 0))
             port = probe.getsockname()[1]
@@ -278,7 +383,8 @@ class Firefox(Engine):
         self.process = subprocess.Popen(
             ["firefox-esr", *([] if visible else ["--headless"]), "--marionette",
              "-remote-allow-system-access", "--no-remote", "--profile", self.profile],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            env={**os.environ, "TMPDIR": self.folder})
         deadline = time.monotonic() + 30
         while True:
             try:
@@ -393,7 +499,7 @@ class Firefox(Engine):
         except subprocess.TimeoutExpired:
             self.process.kill()
         self.socket.close()
-        shutil.rmtree(self.profile, ignore_errors=True)
+        close(self.folder)
 
 
 ENGINES = {"chromium": Chromium, "webkit": WebKit, "firefox": Firefox}

@@ -198,7 +198,8 @@ class Desktop:
         subprocess.run(["xdotool", "windowfocus", "--sync", windows[-1]], check=True)
 
     def stop(self):
-        """Ends what start() started, once; browsers on the display end with it."""
+        """Ends the browsers on the display, then what start() started, once."""
+        browsers.close_all()
         for process in reversed(self.processes):
             if process.poll() is None:
                 process.terminate()
@@ -349,7 +350,6 @@ class ScreenReader:
 
 
 if __name__ == "__main__":
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))  # ends through atexit
     web_test.NATIVE_GAME = os.path.abspath(sys.argv[1])
     PAGE = pathlib.Path(sys.argv[2]).resolve()
     for engine in sys.argv[3:] or ["chromium", "firefox"]:
