@@ -3,10 +3,10 @@
 # encoding tables are missing: it says so in Chinese, then in English, each
 # line under the name it was started by, with how the game goes on (garbled,
 # and Ctrl+C leaves it); it names what brings them, apt-get carries out
-# exactly that command without removing any package, and the game starts. Tried on this machine as
-# it is and on the same machine without x11-utils, without xfonts-encodings,
-# and without all that depends on them (Chromium among them), worked out
-# from dpkg's status file. apt only simulates (-s): nothing is installed. The
+# exactly that command without removing any package, and the game starts.
+# Tried on this machine as it is and on the same machine without x11-utils,
+# without xfonts-encodings, and without all that depends on them (Chromium
+# among them), worked out from dpkg's status file. apt only simulates (-s): nothing is installed. The
 # launcher runs under script(1), on a terminal, with a stand-in game beside
 # it; luit is hidden from its PATH, the tables by an empty folder mounted over
 # them in a namespace of its own.
