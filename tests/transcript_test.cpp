@@ -192,6 +192,14 @@ TEST(InputReading, WhatThePlayerTypesIsReadByFixedRules)
         {"a GBK name", "\xC0\xEE\xC3\xF7\n6\n7\n7\n0\n0\n0\n0\n", grown_up_dodging},
         {"a non-number is 0 and stops all reading", "Ming\n6\n7\nseven\n1\n", left_brain_at_1},
         {"a sign alone is no number", "Ming\n6\n7\n-\n", left_brain_at_1},
+        // Typed Ming ５ 7 7: a full-width digit is a word, so the strength is 0
+        // and the others are never read; intelligence 0 is checked first
+        {"a full-width digit is no number: 0, and nothing more is read", "Ming\n\xA3\xB5\n7\n7\n",
+         left_brain_at_1},
+        // Typed Ming 6点 7 7: the strength is 6, the agility meets 点 and is 0,
+        // and the intelligence is never read
+        {"a number ends where a GBK word begins, which fails the next read",
+         "Ming\n6\xB5\xE3\n7\n7\n", left_brain_at_1},
         {"2147483648 becomes the largest value", "Ming\n2147483648\n", prompts + over_budget},
         {"-2147483649 becomes the smallest value", "Ming\n-2147483649\n0\n0\n",
          prompts + line(age1) + died_left_brain},
