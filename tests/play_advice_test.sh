@@ -2,14 +2,15 @@
 # Checks the advice the launcher gives in a UTF-8 terminal where luit or its
 # encoding tables are missing: it says so in Chinese, then in English, each
 # line under the name it was started by, with how the game goes on (garbled,
-# and Ctrl+C leaves it); it names what brings them, apt-get carries out
-# exactly that command without removing any package, and the game starts.
+# and Ctrl+C leaves it), and that it is to be run again by that name after
+# the command below; the command names what brings them, apt-get carries it
+# out without removing any package, and the game starts.
 # Tried on this machine as it is and on the same machine without x11-utils,
 # without xfonts-encodings, and without all that depends on them (Chromium
-# among them), worked out from dpkg's status file. apt only simulates (-s): nothing is installed. The
-# launcher runs under script(1), on a terminal, with a stand-in game beside
-# it; luit is hidden from its PATH, the tables by an empty folder mounted over
-# them in a namespace of its own.
+# among them), worked out from dpkg's status file. apt only simulates (-s):
+# nothing is installed. The launcher runs under script(1), on a terminal,
+# with a stand-in game beside it; luit is hidden from its PATH, the tables by
+# an empty folder mounted over them in a namespace of its own.
 # Usage: play_advice_test.sh LAUNCHER
 set -euo pipefail
 work=$(mktemp -d)
@@ -45,8 +46,8 @@ without x11-utils xfonts-encodings >"$work/without-both"
 # The advice's first two lines from the launcher named NAME, written out here
 # in UTF-8; the command follows.
 advice() {
-  echo "$1: 缺少 luit 或它的编码表。游戏还是会马上开始，但中文会显示成乱码，按 Ctrl+C 可以退出。要正常显示中文，请用下面的命令安装后再启动："
-  echo "$1: luit or its encoding tables are missing. The game starts now all the same, with its Chinese garbled; Ctrl+C quits it. To see the Chinese, install them with the command below and start the game again:"
+  echo "$1: 缺少 luit 或 luit 所需的编码表。游戏还是会马上开始，但中文会显示成乱码，按 Ctrl+C 可以退出。要正常显示中文，请用下面的命令安装，然后重新运行 $1："
+  echo "$1: luit or the encoding tables it needs are missing. The game starts now all the same, with its Chinese garbled; Ctrl+C quits it. To see the Chinese, install what is missing with the command below, then run $1 again:"
 }
 
 # CASE: NAME STATUS LUIT TABLES NEEDED...
