@@ -5,13 +5,15 @@
 # file names, the changelog and the manual pages say; unpacked into a scratch
 # folder, both READMEs are in its documentation, and the game is linked
 # against the system's libraries and plays a game to its exact bytes, both
-# directly and through its launcher on a pipe.
+# directly and through its launcher on a pipe. In the Windows zip beside it,
+# as scripts/package leaves both in dist/, README.txt still begins with the
+# UTF-8 BOM and ends every line in CR LF.
 # Usage: package_test.sh DEB
 set -euo pipefail
 deb=$(realpath "$1")
 tests=$(cd "$(dirname "$0")" && pwd)
 expected=$tests/fixtures/over-budget.gbk
-"$tests/../scripts/install-deps" lintian file
+"$tests/../scripts/install-deps" lintian file unzip
 
 verdict=0
 report=$(lintian --fail-on error,warning "$deb" 2>&1) || verdict=$?
@@ -77,4 +79,21 @@ for program in childhood childhood-play; do
     exit 1
   fi
 done
-echo "the package is lintian-clean and its game plays from /usr/games"
+# Windows Notepad relies on both: the BOM marks the read-me as UTF-8 rather
+# than the system's code page, and Notepad before Windows 10's version 1809
+# runs lines without CR together. An editor may drop either without a word.
+zip=$(dirname "$deb")/childhood-$version-win64.zip
+zip_readme=$root/README.txt
+unzip -p "$zip" "childhood-$version-win64/README.txt" >"$zip_readme" ||
+  { echo "no childhood-$version-win64/README.txt in $zip" >&2; exit 1; }
+if [ "$(head -c 3 "$zip_readme" | od -An -tx1 | tr -d ' ')" != efbbbf ]; then
+  echo "README.txt in $zip does not begin with the UTF-8 BOM, EF BB BF" >&2
+  exit 1
+fi
+if LC_ALL=C grep -n -v $'\r$' "$zip_readme" >"$root/bare"; then
+  echo "README.txt in $zip has lines that end in a bare LF, not CR LF:" \
+    "line $(cut -d: -f1 "$root/bare" | head -n 5 | paste -sd,)" >&2
+  exit 1
+fi
+echo "the package is lintian-clean and its game plays from /usr/games;" \
+  "the zip's README.txt keeps its BOM and CR LF"
