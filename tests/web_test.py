@@ -81,15 +81,16 @@ GAMES = [
 ]
 
 # What the page says under its title, a line in each language: the name is
-# one word, and a second word dies as the strength; numbers only after it,
-# the budget, the yes/no rule, and what a word where a number is asked does.
-RULES = ("姓名不能有空格：输入“李 明”，“明”会被当成力量，角色活不过一岁。之后输入数字：力量、敏捷、智力"
-         "加起来最多 20 点；回答时 1 表示“是”，其他数字表示“否”。输入非数字，游戏就不再等你："
-         "这次算 0，后面的问题都算“否”。\n"
-         'The name is one word: in "Li Ming", "Ming" is the strength, and the character dies '
-         "at age one. Then type numbers: strength, agility and intelligence add up to 20 at most; "
-         "at a question, 1 is yes, any other number no. Type anything but a number and the game "
-         "stops waiting: it counts as 0, and later answers as no.")
+# one word, and a second word is read as the strength; only the half-width
+# digits make numbers; the budget, the yes/no rule, and what a word where a
+# number is asked does.
+RULES = ("姓名不能有空格：输入“Li Ming”，Ming 会被当成力量。数字只认半角的 0–9，“５”“六”“6点”的“点”"
+         "都不算。力量、敏捷、智力合计最多 20 点；回答 1 为“是”，其他为“否”。输入别的，游戏就不再等你："
+         "这次算 0，后面都算“否”。\n"
+         'The name is one word: in "Li Ming", "Ming" is read as the strength. Only the digits '
+         "0–9 count, not ５, 六 or the 点 of 6点. The three attributes total 20 at most; 1 means "
+         "yes, other numbers no. Type anything else and the game stops waiting: it counts as 0, "
+         "later answers as no.")
 
 # What the page says when the game cannot run, above the error itself.
 TROUBLE = ("游戏无法运行。请用最新版的 Chrome、Edge、Firefox、Safari 或手机自带的浏览器"
@@ -100,12 +101,58 @@ TROUBLE = ("游戏无法运行。请用最新版的 Chrome、Edge、Firefox、Sa
 
 # What the page says when it has copied the link to a game, and when it
 # shows the link for the player to copy.
-COPIED = ("链接已复制到剪贴板，粘贴发给朋友，朋友打开就能看到你这一局。"
-          "The link is copied to the clipboard. Paste it into a message to a friend: when they "
-          "open it, they will see your game.")
+# Both say that the link holds all that was typed, the name too.
+COPIED = ("链接已复制到剪贴板，粘贴发给朋友，朋友打开就能看到你这一局。链接里有你输入的全部内容，包括姓名。"
+          "The link has been copied to the clipboard. Paste it into a message to a friend: when "
+          "they open it, they will see your game. It holds everything you typed, your name too.")
 COPY_IT = ("没能自动复制。这一局的链接在下面，已经替你选中，把整条链接复制下来发给朋友吧。"
+           "链接里有你输入的全部内容，包括姓名。"
            "The link could not be copied for you. It is below, selected: copy all of it and "
-           "send it to a friend.")
+           "send it to a friend. It holds everything you typed, your name too.")
+
+
+def why(word, typed, counted):
+    """What the page says after an ending when `word`, in the line `typed`
+    (None when the line is the word), stood where a number was due, read as
+    0 ("0", an attribute) or as no ("no", an answer)."""
+    where = f"（在你输入的“{typed}”里）" if typed else ""
+    where_en = f" (in “{typed}”, as you typed it)" if typed else ""
+    return (f"该输入数字的时候，游戏读到了“{word}”{where}。只有半角数字 0–9 才算数字，所以"
+            + ("这一项记为 0" if counted == "0" else "这次回答算“否”")
+            + "；之后游戏不再读取输入，直接走到了结局。"
+            + f"Where a number was due, the game read “{word}”{where_en}. Only the digits 0–9 "
+            + ("count, so this counted as 0" if counted == "0" else "count, so the answer counted as no")
+            + "; the game then read nothing more and went straight to its ending.")
+
+
+# Games where a word stands where a number is due, as a player who types a
+# number their own way meets it: what, the lines typed, then the word the
+# page names, the line it is in (None when that is the word itself), and
+# what it counted as.
+WORDS = [
+    ("a full-width digit", ["小明", "５"], "５", None, "0"),
+    ("a Chinese numeral", ["小明", "六"], "六", None, "0"),
+    ("a number with its unit: 6 is the strength, 点 the agility", ["小明", "6点"], "点", "6点", "0"),
+    ("a pinyin name with a space", ["Li Ming"], "Ming", "Li Ming", "0"),
+    ("是 at age two's question", ["小明", "6", "7", "7", "是"], "是", None, "no"),
+    ("a sign with no digit", ["Ming", "6", "7", "+"], "+", None, "0"),
+    ("a sign and a word after a number", ["Ming", "6-x"], "-x", "6-x", "0"),
+    # rule: survival limit: strength at the limit at year 4's check
+    ("1x: a yes, then x at the next question", ["Ming", "6", "6", "6", "1x"], "x", "1x", "no"),
+    ("a long word, cut short", ["Ming", "x" * 17], "x" * 16 + "…", None, "0"),
+]
+
+# Endings of numbers alone, after which the page names no word.
+NUMBERS_ALONE = [
+    # rule: budget: a total of exactly the budget
+    # rule: survival limit: strength one above the limit at year 4's check
+    ("grows up", ["李明", "6", "7", "7", "0", "0", "0", "0"]),
+    # rule: survival limit: strength at the limit as typed, the others one above
+    ("dies of a low attribute", ["Ming", "4", "5", "5"]),
+    ("over budget, with a word after the last number", OVER_BUDGET[:-1] + [OVER_BUDGET[-1] + "x"]),
+    # rule: survival limit: strength one above the limit at year 4's check
+    ("a word after the last answer", ["Ming", "6", "6", "6", "0", "0", "0", "1x"]),
+]
 
 # Makes the game's next run fail inside the game, the first time it writes,
 # as a trap would.
@@ -135,7 +182,7 @@ return found;
 """
 
 # Latin words that a Chinese sentence may hold: a key's and browsers' names.
-NAMES_IN_CHINESE = {"Tab", "Chrome", "Edge", "Firefox", "Safari", "JavaScript"}
+NAMES_IN_CHINESE = {"Tab", "Chrome", "Edge", "Firefox", "Safari", "JavaScript", "Li", "Ming"}
 
 
 class MarkedText(html.parser.HTMLParser):
@@ -408,6 +455,43 @@ class WebPage(PagePlayer):
         self.assertTrue(self.browser.run(
             "return document.querySelector('h1 + p').getBoundingClientRect().bottom <= innerHeight;"))
 
+    def test_a_word_where_a_number_is_due_is_named_beside_the_game(self):
+        # Beside the screen, which stays the console's, the page names the
+        # word and what it counted as; in a live region, after the game's own
+        # news. The link to the game shows it again; 再玩一次 takes it away.
+        for what, lines, word, typed, counted in WORDS:
+            with self.subTest(what):
+                self.browser.open("about:blank")
+                self.open(PAGE.as_uri())
+                self.assertFalse(self.play(lines))
+                self.assertEqual(console_screen(tuple(lines))[0], self.screen())
+                wait_until(lambda: self.shown("again"), "the ending's buttons")
+                self.assertTrue(self.shown("why"))
+                self.assertEqual(why(word, typed, counted), self.browser.run(
+                    "return document.getElementById('why').textContent;"))
+                self.assertEqual("polite", self.browser.run(
+                    "return document.getElementById('why').closest('[aria-live]').getAttribute('aria-live');"))
+
+                self.browser.open("about:blank")
+                self.browser.open(PAGE.as_uri() + "#" + fragment_of(lines))
+                self.assertFalse(self.settled())
+                wait_until(lambda: self.shown("why"), "the word named again from the link")
+                self.assertEqual(why(word, typed, counted), self.browser.run(
+                    "return document.getElementById('why').textContent;"))
+
+                self.browser.click("again")
+                self.assertTrue(self.settled())
+                self.assertFalse(self.shown("why"))
+
+    def test_an_ending_of_numbers_alone_names_no_word(self):
+        for what, lines in NUMBERS_ALONE:
+            with self.subTest(what):
+                self.browser.open("about:blank")
+                self.open(PAGE.as_uri())
+                self.assertFalse(self.play(lines))
+                wait_until(lambda: self.shown("again"), "the ending's buttons")
+                self.assertFalse(self.shown("why"))
+
     def test_lines_typed_before_the_game_is_ready(self):
         # The page opens on the fresh game's first screen, ready to type, while
         # its game is held back; the lines typed meanwhile are echoed, then
@@ -668,9 +752,9 @@ class WebPage(PagePlayer):
                     texts.append([text, lang])
             self.assertEqual([], wrongly_marked(texts), state)
 
-        self.assertEqual([["童年 · Childhood", "zh-CN"], ["你好 Ming", "zh-CN"]],
+        self.assertEqual([["童年 · Childhood", "zh-CN"], ["你好 Alice", "zh-CN"]],
                          wrongly_marked([["童年 · Childhood", "zh-CN"], ["Childhood", "en"],
-                                         ["你好 Ming", "zh-CN"], ["按 Tab 键", "zh-CN"],
+                                         ["你好 Alice", "zh-CN"], ["按 Tab 键", "zh-CN"],
                                          ["20 · 1", "zh-CN"]]))
         self.open(PAGE.as_uri())
         check("the opening")
@@ -680,6 +764,12 @@ class WebPage(PagePlayer):
             self.browser.click("share")
             wait_until(lambda: self.shown("shared"), "the share's line")
             check(f"an ending, the clipboard {clipboard}")
+        for lines in [["Li Ming"], ["小明", "6点"]]:
+            self.browser.open("about:blank")
+            self.open(PAGE.as_uri())
+            self.play(lines)
+            wait_until(lambda: self.shown("why"), "the word named")
+            check(f"a word named after {lines}")
         self.browser.run(BROKEN_MEMORY_VIEW)
         self.browser.click("again")
         wait_until(lambda: self.shown("trouble"), "the page tells of the failure")
