@@ -4,8 +4,9 @@ Chromium and in Firefox, and checks what Orca speaks, as a blind player
 hears it: on opening the page, the game's prompt after the field's label;
 after each Enter, the text the game added, in order, with the player's own
 line at most once and nothing that was on the screen before; after an
-ending, the ending and then how to play again; and after one Tab, as that
-line tells, the button to play again.
+ending, the ending, then why the game stopped reading where a word stood
+for a number, and how to play again; and after one Tab, as that line
+tells, the button to play again.
 
 Each engine gets a virtual display of its own (Xvfb), a session bus and an
 Orca whose speech goes to a log (speech_log.py) instead of a sound device.
@@ -57,6 +58,7 @@ GAMES = [
     # rule: survival limit: strength at the limit as typed, the others one above
     ("dies at once", [], ["Ming", "4", "5", "5"], None),
     ("restored from a link", ["小明", "6", "7", "7", "0"], ["0", "1"], None),
+    ("a full-width digit, named after the ending", [], ["小明", "５"], None),
 ]
 
 AGAIN = "再玩一次"
@@ -317,8 +319,9 @@ class ScreenReader:
 
     def heard_after_enter(self, line, news, waiting, spoken):
         """After an Enter: the player's line at most once, then the game's
-        new text, in order; after an ending, then how to play again (what
-        Orca says of the focus then is taken out of `spoken` before)."""
+        new text, in order; after an ending, then why the game stopped
+        reading when the page says so, and how to play again (what Orca says
+        of the focus then is taken out of `spoken` before)."""
         heard = compact(" ".join(spoken))
         echo = compact(line)
         added = compact(news[len(line) + 1:])
@@ -327,7 +330,9 @@ class ScreenReader:
         if echo and heard.startswith(echo):
             heard = heard[len(echo):]
         if not waiting:
-            added += compact(self.browser.run("return document.getElementById('over').textContent;"))
+            added += compact(self.browser.run(
+                "const why = document.getElementById('why');"
+                "return (why.hidden ? '' : why.textContent) + document.getElementById('over').textContent;"))
             self.assertIn(AGAIN, added)
         self.assertEqual(added, heard, spoken)
 

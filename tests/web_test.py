@@ -909,6 +909,44 @@ class WebPage(PagePlayer):
         self.assertIn("结束", over)
         self.assertIn("Game over", over)
 
+    def test_the_field_describes_only_the_line_asked_now(self):
+        # While the log is silent, the field's description is the line the
+        # game asks with; once an Enter makes the log speak, the field holds
+        # no line asked before, at every read that follows.
+        def description():
+            return self.browser.run(
+                "return document.getElementById('entry').getAttribute('aria-description');")
+
+        def asked(lines):
+            return console_screen(tuple(lines))[0].rstrip().rsplit("\n", 1)[-1]
+
+        def play_on(lines, rest):
+            for line in rest:
+                lines = lines + [line]
+                self.assertTrue(self.type_line(line))
+                self.assertIn(description(), [None, asked(lines)], f"after {lines}")
+
+        # rule: budget: a total of exactly the budget
+        game = ["小明", "6", "7", "7", "0", "0"]
+        for what, opened, restored in [("a fresh page", PAGE.as_uri(), []),
+                                       ("a game restored from its link",
+                                        PAGE.as_uri() + "#" + fragment_of(game[:2]), game[:2]),
+                                       ("a question restored", PAGE.as_uri() + "#" + fragment_of(game[:4]),
+                                        game[:4])]:
+            with self.subTest(what):
+                self.browser.open("about:blank")
+                self.open(opened)
+                self.assertEqual(asked(restored), description())
+                play_on(restored, game[len(restored):])
+        with self.subTest("a new game after 再玩一次"):
+            self.browser.open("about:blank")
+            self.open(PAGE.as_uri())
+            self.play(OVER_BUDGET)
+            self.browser.click("again")
+            self.assertTrue(self.settled())
+            self.assertEqual(asked([]), description())
+            play_on([], game[:3])
+
     def test_answers_are_set_apart(self):
         lines = ["李明", "6 7 7", "0", ""]
         self.open(PAGE.as_uri())
