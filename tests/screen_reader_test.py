@@ -330,9 +330,7 @@ class ScreenReader:
         if echo and heard.startswith(echo):
             heard = heard[len(echo):]
         if not waiting:
-            added += compact(self.browser.run(
-                "const why = document.getElementById('why');"
-                "return (why.hidden ? '' : why.textContent) + document.getElementById('over').textContent;"))
+            added += compact(self.browser.run("return document.getElementById('over').textContent;"))
             self.assertIn(AGAIN, added)
         self.assertEqual(added, heard, spoken)
 

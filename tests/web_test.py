@@ -84,12 +84,12 @@ GAMES = [
 # one word, and a second word is read as the strength; only the half-width
 # digits make numbers; the budget, the yes/no rule, and what a word where a
 # number is asked does.
-RULES = ("姓名不能有空格：输入“Li Ming”，Ming 会被当成力量。数字只认半角的 0–9，“５”“六”“6点”的“点”"
-         "都不算。力量、敏捷、智力合计最多 20 点；回答 1 为“是”，其他为“否”。输入别的，游戏就不再等你："
+RULES = ("姓名不能有空格：输入“Li Ming”，Ming 会被当成力量。数字只认半角 0–9，“５”“六”“6点”的“点”"
+         "都不算。力量、敏捷、智力合计最多 20 点；回答 1 为“是”，其他数字为“否”。输入别的，游戏不再等你："
          "这次算 0，后面都算“否”。\n"
          'The name is one word: in "Li Ming", "Ming" is read as the strength. Only the digits '
          "0–9 count, not ５, 六 or the 点 of 6点. The three attributes total 20 at most; 1 means "
-         "yes, other numbers no. Type anything else and the game stops waiting: it counts as 0, "
+         "yes, other numbers no. Type anything else and the game reads no more: it counts as 0, "
          "later answers as no.")
 
 # What the page says when the game cannot run, above the error itself.
@@ -111,35 +111,40 @@ COPY_IT = ("没能自动复制。这一局的链接在下面，已经替你选�
            "send it to a friend. It holds everything you typed, your name too.")
 
 
-def why(word, typed, counted):
+def why(asked, word, typed, counted):
     """What the page says after an ending when `word`, in the line `typed`
-    (None when the line is the word), stood where a number was due, read as
-    0 ("0", an attribute) or as no ("no", an answer)."""
+    (None when the line is the word), stood where the game asked for a
+    number with the line `asked`, read as 0 ("0", an attribute) or as no
+    ("no", an answer)."""
     where = f"（在你输入的“{typed}”里）" if typed else ""
-    where_en = f" (in “{typed}”, as you typed it)" if typed else ""
-    return (f"该输入数字的时候，游戏读到了“{word}”{where}。只有半角数字 0–9 才算数字，所以"
-            + ("这一项记为 0" if counted == "0" else "这次回答算“否”")
-            + "；之后游戏不再读取输入，直接走到了结局。"
-            + f"Where a number was due, the game read “{word}”{where_en}. Only the digits 0–9 "
-            + ("count, so this counted as 0" if counted == "0" else "count, so the answer counted as no")
-            + "; the game then read nothing more and went straight to its ending.")
+    where_en = f" (in your “{typed}”)" if typed else ""
+    return (f"游戏问“{asked}”时，读到的是“{word}”{where}。只有半角数字 0–9 才算数字，所以它被当作 "
+            + ("0" if counted == "0" else "“否”")
+            + "；之后游戏不再读你输入的内容，一路走到了结局。"
+            + f"When the game asked “{asked}”, it read “{word}”{where_en}. Only the digits 0–9 "
+            + "count, so it counted as " + ("0" if counted == "0" else "a no")
+            + "; the game then read nothing more and ran on to its ending.")
 
 
 # Games where a word stands where a number is due, as a player who types a
-# number their own way meets it: what, the lines typed, then the word the
-# page names, the line it is in (None when that is the word itself), and
-# what it counted as.
+# number their own way meets it: what, the lines typed, the lines the game
+# has read when the word's read is due (the native game then waits with the
+# line it asks for that number), and the word the page names, the line it
+# is in (None when that is the word itself), and what it counted as.
 WORDS = [
-    ("a full-width digit", ["小明", "５"], "５", None, "0"),
-    ("a Chinese numeral", ["小明", "六"], "六", None, "0"),
-    ("a number with its unit: 6 is the strength, 点 the agility", ["小明", "6点"], "点", "6点", "0"),
-    ("a pinyin name with a space", ["Li Ming"], "Ming", "Li Ming", "0"),
-    ("是 at age two's question", ["小明", "6", "7", "7", "是"], "是", None, "no"),
-    ("a sign with no digit", ["Ming", "6", "7", "+"], "+", None, "0"),
-    ("a sign and a word after a number", ["Ming", "6-x"], "-x", "6-x", "0"),
+    ("a full-width digit", ["小明", "５"], ["小明"], "５", None, "0"),
+    ("a Chinese numeral", ["小明", "六"], ["小明"], "六", None, "0"),
+    ("a number with its unit: 6 is the strength, 点 the agility", ["小明", "6点"], ["小明", "6"],
+     "点", "6点", "0"),
+    ("a pinyin name with a space", ["Li Ming"], ["Li"], "Ming", "Li Ming", "0"),
+    ("是 at age two's question", ["小明", "6", "7", "7", "是"], ["小明", "6", "7", "7"], "是", None, "no"),
+    ("a sign with no digit, typed after two numbers on its line", ["Ming", "6 7 +"], ["Ming", "6", "7"],
+     "+", "6 7 +", "0"),
+    ("a sign and a word after a number", ["Ming", "6-x"], ["Ming", "6"], "-x", "6-x", "0"),
     # rule: survival limit: strength at the limit at year 4's check
-    ("1x: a yes, then x at the next question", ["Ming", "6", "6", "6", "1x"], "x", "1x", "no"),
-    ("a long word, cut short", ["Ming", "x" * 17], "x" * 16 + "…", None, "0"),
+    ("1x: a yes, then x at the next question", ["Ming", "6", "6", "6", "1x"],
+     ["Ming", "6", "6", "6", "1"], "x", "1x", "no"),
+    ("a long word, cut short", ["Ming", "x" * 17], ["Ming"], "x" * 16 + "…", None, "0"),
 ]
 
 # Endings of numbers alone, after which the page names no word.
@@ -459,15 +464,17 @@ class WebPage(PagePlayer):
         # Beside the screen, which stays the console's, the page names the
         # word and what it counted as; in a live region, after the game's own
         # news. The link to the game shows it again; 再玩一次 takes it away.
-        for what, lines, word, typed, counted in WORDS:
+        for what, lines, before, word, typed, counted in WORDS:
             with self.subTest(what):
+                asked = console_screen(tuple(before))[0].rstrip().rsplit("\n", 1)[-1]
+                expected = why(asked, word, typed, counted)
                 self.browser.open("about:blank")
                 self.open(PAGE.as_uri())
                 self.assertFalse(self.play(lines))
                 self.assertEqual(console_screen(tuple(lines))[0], self.screen())
                 wait_until(lambda: self.shown("again"), "the ending's buttons")
                 self.assertTrue(self.shown("why"))
-                self.assertEqual(why(word, typed, counted), self.browser.run(
+                self.assertEqual(expected, self.browser.run(
                     "return document.getElementById('why').textContent;"))
                 self.assertEqual("polite", self.browser.run(
                     "return document.getElementById('why').closest('[aria-live]').getAttribute('aria-live');"))
@@ -476,7 +483,7 @@ class WebPage(PagePlayer):
                 self.browser.open(PAGE.as_uri() + "#" + fragment_of(lines))
                 self.assertFalse(self.settled())
                 wait_until(lambda: self.shown("why"), "the word named again from the link")
-                self.assertEqual(why(word, typed, counted), self.browser.run(
+                self.assertEqual(expected, self.browser.run(
                     "return document.getElementById('why').textContent;"))
 
                 self.browser.click("again")
