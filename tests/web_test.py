@@ -953,6 +953,21 @@ class WebPage(PagePlayer):
             self.assertTrue(self.settled())
             self.assertEqual(asked([]), description())
             play_on([], game[:3])
+        with self.subTest("a link pasted into the open tab"):
+            self.browser.open(PAGE.as_uri() + "#" + fragment_of(game[:2]))
+            wait_until(lambda: description() == asked(game[:2]), "the pasted game's line described")
+            play_on(game[:2], game[2:])
+        with self.subTest("lines typed before the game is ready"):
+            with tempfile.TemporaryDirectory() as folder:
+                self.browser.open("about:blank")
+                self.browser.open(held_copy(PAGE, folder).as_uri())
+                self.assertEqual(asked([]), description())
+                self.browser.type(game[0] + "\n")
+                wait_until(lambda: self.screen().endswith(game[0] + "\n"), "the echo")
+                self.assertIsNone(description())
+                self.browser.run("window.releaseGame();")
+                self.assertTrue(self.settled())
+                self.assertIn(description(), [None, asked(game[:1])])
 
     def test_answers_are_set_apart(self):
         lines = ["李明", "6 7 7", "0", ""]
