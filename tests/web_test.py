@@ -389,6 +389,12 @@ class PagePlayer:
     def focused(self):
         return self.browser.run("return document.activeElement.id;")
 
+    def note(self):
+        """The text of the note of why the game stopped reading, or None
+        while it is not in sight."""
+        return self.browser.run("return document.getElementById('why').textContent;") \
+            if self.shown("why") else None
+
     def settled(self):
         """Waits until the game is ready, and waits for a line or has ended;
         says which."""
@@ -473,22 +479,19 @@ class WebPage(PagePlayer):
                 self.assertFalse(self.play(lines))
                 self.assertEqual(console_screen(tuple(lines))[0], self.screen())
                 wait_until(lambda: self.shown("again"), "the ending's buttons")
-                self.assertTrue(self.shown("why"))
-                self.assertEqual(expected, self.browser.run(
-                    "return document.getElementById('why').textContent;"))
-                self.assertEqual("polite", self.browser.run(
-                    "return document.getElementById('why').closest('[aria-live]').getAttribute('aria-live');"))
+                self.assertEqual(expected, self.note())
+                # A screen reader hears it in the piece said after an ending.
+                spoken = self.browser.run("return document.getElementById('over').textContent;")
+                self.assertTrue(spoken.startswith(expected + " "), spoken)
 
                 self.browser.open("about:blank")
                 self.browser.open(PAGE.as_uri() + "#" + fragment_of(lines))
                 self.assertFalse(self.settled())
-                wait_until(lambda: self.shown("why"), "the word named again from the link")
-                self.assertEqual(expected, self.browser.run(
-                    "return document.getElementById('why').textContent;"))
+                wait_until(lambda: self.note() == expected, "the word named again from the link")
 
                 self.browser.click("again")
                 self.assertTrue(self.settled())
-                self.assertFalse(self.shown("why"))
+                self.assertIsNone(self.note())
 
     def test_an_ending_of_numbers_alone_names_no_word(self):
         for what, lines in NUMBERS_ALONE:
@@ -497,7 +500,7 @@ class WebPage(PagePlayer):
                 self.open(PAGE.as_uri())
                 self.assertFalse(self.play(lines))
                 wait_until(lambda: self.shown("again"), "the ending's buttons")
-                self.assertFalse(self.shown("why"))
+                self.assertIsNone(self.note())
 
     def test_lines_typed_before_the_game_is_ready(self):
         # The page opens on the fresh game's first screen, ready to type, while
@@ -775,7 +778,7 @@ class WebPage(PagePlayer):
             self.browser.open("about:blank")
             self.open(PAGE.as_uri())
             self.play(lines)
-            wait_until(lambda: self.shown("why"), "the word named")
+            wait_until(lambda: self.note(), "the word named")
             check(f"a word named after {lines}")
         self.browser.run(BROKEN_MEMORY_VIEW)
         self.browser.click("again")
