@@ -137,6 +137,7 @@ WORDS = [
     ("a number with its unit: 6 is the strength, 点 the agility", ["小明", "6点"], ["小明", "6"],
      "点", "6点", "0"),
     ("a pinyin name with a space", ["Li Ming"], ["Li"], "Ming", "Li Ming", "0"),
+    # rule: budget: a total of exactly the budget
     ("是 at age two's question", ["小明", "6", "7", "7", "是"], ["小明", "6", "7", "7"], "是", None, "no"),
     ("a sign with no digit, typed after two numbers on its line", ["Ming", "6 7 +"], ["Ming", "6", "7"],
      "+", "6 7 +", "0"),
