@@ -303,6 +303,12 @@ def console_screen(lines):
             game.stdin.flush()
 
 
+def asked_with(lines):
+    """The line the native game asks with once it has read `lines`: the last
+    line of its screen that is not empty."""
+    return console_screen(tuple(lines))[0].rstrip().rsplit("\n", 1)[-1]
+
+
 def policy_hash(text):
     """How a Content-Security-Policy names `text`: its SHA-256 in base64."""
     return "sha256-" + base64.b64encode(hashlib.sha256(text.encode()).digest()).decode()
@@ -473,8 +479,7 @@ class WebPage(PagePlayer):
         # news. The link to the game shows it again; 再玩一次 takes it away.
         for what, lines, before, word, typed, counted in WORDS:
             with self.subTest(what):
-                asked = console_screen(tuple(before))[0].rstrip().rsplit("\n", 1)[-1]
-                expected = why(asked, word, typed, counted)
+                expected = why(asked_with(before), word, typed, counted)
                 self.browser.open("about:blank")
                 self.open(PAGE.as_uri())
                 self.assertFalse(self.play(lines))
@@ -928,14 +933,11 @@ class WebPage(PagePlayer):
             return self.browser.run(
                 "return document.getElementById('entry').getAttribute('aria-description');")
 
-        def asked(lines):
-            return console_screen(tuple(lines))[0].rstrip().rsplit("\n", 1)[-1]
-
         def play_on(lines, rest):
             for line in rest:
                 lines = lines + [line]
                 self.assertTrue(self.type_line(line))
-                self.assertIn(description(), [None, asked(lines)], f"after {lines}")
+                self.assertIn(description(), [None, asked_with(lines)], f"after {lines}")
 
         # rule: budget: a total of exactly the budget
         game = ["小明", "6", "7", "7", "0", "0"]
@@ -947,7 +949,7 @@ class WebPage(PagePlayer):
             with self.subTest(what):
                 self.browser.open("about:blank")
                 self.open(opened)
-                self.assertEqual(asked(restored), description())
+                self.assertEqual(asked_with(restored), description())
                 play_on(restored, game[len(restored):])
         with self.subTest("a new game after 再玩一次"):
             self.browser.open("about:blank")
@@ -955,23 +957,23 @@ class WebPage(PagePlayer):
             self.play(OVER_BUDGET)
             self.browser.click("again")
             self.assertTrue(self.settled())
-            self.assertEqual(asked([]), description())
+            self.assertEqual(asked_with([]), description())
             play_on([], game[:3])
         with self.subTest("a link pasted into the open tab"):
             self.browser.open(PAGE.as_uri() + "#" + fragment_of(game[:2]))
-            wait_until(lambda: description() == asked(game[:2]), "the pasted game's line described")
+            wait_until(lambda: description() == asked_with(game[:2]), "the pasted game's line described")
             play_on(game[:2], game[2:])
         with self.subTest("lines typed before the game is ready"):
             with tempfile.TemporaryDirectory() as folder:
                 self.browser.open("about:blank")
                 self.browser.open(held_copy(PAGE, folder).as_uri())
-                self.assertEqual(asked([]), description())
+                self.assertEqual(asked_with([]), description())
                 self.browser.type(game[0] + "\n")
                 wait_until(lambda: self.screen().endswith(game[0] + "\n"), "the echo")
                 self.assertIsNone(description())
                 self.browser.run("window.releaseGame();")
                 self.assertTrue(self.settled())
-                self.assertIn(description(), [None, asked(game[:1])])
+                self.assertIn(description(), [None, asked_with(game[:1])])
 
     def test_answers_are_set_apart(self):
         lines = ["李明", "6 7 7", "0", ""]
