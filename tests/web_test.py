@@ -115,14 +115,22 @@ def why(asked, word, typed, counted):
     """What the page says after an ending when `word`, in the line `typed`
     (None when the line is the word), stood where the game asked for a
     number with the line `asked`, read as 0 ("0", an attribute) or as no
-    ("no", an answer)."""
+    ("no", an answer); or, where `word` is a number too large or too small,
+    read as the nearest limit (`counted`, for an attribute)."""
     where = f"（在你输入的“{typed}”里）" if typed else ""
     where_en = f" (in your “{typed}”)" if typed else ""
-    return (f"游戏问“{asked}”时，读到的是“{word}”{where}。只有半角数字 0–9 才算数字，所以它被当作 "
-            + ("0" if counted == "0" else "“否”")
+    because = ("只有半角数字 0–9 才算数字", "Only the digits 0–9 count")
+    if re.fullmatch("-[0-9]+", word):
+        because = ("这个数太小了，最小只能是 -2147483648",
+                   "That number is too small: the smallest the game takes is -2147483648")
+    elif re.fullmatch("[+]?[0-9]+", word):
+        because = ("这个数太大了，最大只能是 2147483647",
+                   "That number is too large: the largest the game takes is 2147483647")
+    return (f"游戏问“{asked}”时，读到的是“{word}”{where}。{because[0]}，所以它被当作 "
+            + ("“否”" if counted == "no" else counted)
             + "；之后游戏不再读你输入的内容，一路走到了结局。"
-            + f"When the game asked “{asked}”, it read “{word}”{where_en}. Only the digits 0–9 "
-            + "count, so it counted as " + ("0" if counted == "0" else "a no")
+            + f"When the game asked “{asked}”, it read “{word}”{where_en}. {because[1]}, "
+            + "so it counted as " + ("a no" if counted == "no" else counted)
             + "; the game then read nothing more and ran on to its ending.")
 
 
@@ -130,7 +138,9 @@ def why(asked, word, typed, counted):
 # number their own way meets it: what, the lines typed, the lines the game
 # has read when the word's read is due (the native game then waits with the
 # line it asks for that number), and the word the page names, the line it
-# is in (None when that is the word itself), and what it counted as.
+# is in (None when that is the word itself), and what it counted as. A
+# number too large or too small for the game stops its reading as a word
+# does, and is named as one.
 WORDS = [
     ("a full-width digit", ["小明", "５"], ["小明"], "５", None, "0"),
     ("a Chinese numeral", ["小明", "六"], ["小明"], "六", None, "0"),
@@ -146,6 +156,15 @@ WORDS = [
     ("1x: a yes, then x at the next question", ["Ming", "6", "6", "6", "1x"],
      ["Ming", "6", "6", "6", "1"], "x", "1x", "no"),
     ("a long word, cut short", ["Ming", "x" * 17], ["Ming"], "x" * 16 + "…", None, "0"),
+    # A number beyond what the game takes stops its reading as a word does.
+    ("a number too large", ["小明", "99999999999"], ["小明"], "99999999999", None, "2147483647"),
+    ("a number too small, on a line with more", ["小明", "5 -2147483649 5"], ["小明", "5"],
+     "-2147483649", "5 -2147483649 5", "-2147483648"),
+    ("a number too large, a word after it", ["小明", "5 2147483648点"], ["小明", "5"],
+     "2147483648", "5 2147483648点", "2147483647"),
+    # rule: budget: a total of exactly the budget
+    ("a number too large at age two's question", ["小明", "6", "7", "7", "+12345678901"],
+     ["小明", "6", "7", "7"], "+12345678901", None, "no"),
 ]
 
 # Endings of numbers alone, after which the page names no word.
@@ -158,6 +177,7 @@ NUMBERS_ALONE = [
     ("over budget, with a word after the last number", OVER_BUDGET[:-1] + [OVER_BUDGET[-1] + "x"]),
     # rule: survival limit: strength one above the limit at year 4's check
     ("a word after the last answer", ["Ming", "6", "6", "6", "0", "0", "0", "1x"]),
+    ("over budget by a number too large, the last the game wanted", ["Ming", "1", "1", "99999999999"]),
 ]
 
 # Makes the game's next run fail inside the game, the first time it writes,
