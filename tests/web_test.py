@@ -87,8 +87,8 @@ GAMES = [
 RULES = ("姓名不能有空格：输入“Li Ming”，Ming 会被当成力量。数字只认半角 0–9，“５”“六”“6点”的“点”"
          "都不算。力量、敏捷、智力合计最多 20 点；回答 1 为“是”，其他数字为“否”。输入别的，游戏不再等你："
          "这次算 0，后面都算“否”。\n"
-         'The name is one word: in "Li Ming", "Ming" is read as the strength. Only the digits '
-         "0–9 count, not ５, 六 or the 点 of 6点. The three attributes total 20 at most; 1 means "
+         'The name is one word: in "Li Ming", "Ming" is read as the strength. Only half-width digits '
+         "0–9 count, not ５, 六 or the 点 of 6点. The attributes total 20 at most; 1 means "
          "yes, other numbers no. Type anything else and the game reads no more: it counts as 0, "
          "later answers as no.")
 
@@ -118,8 +118,8 @@ def why(asked, word, typed, counted):
     ("no", an answer); or, where `word` is a number too large or too small,
     read as the nearest limit (`counted`, for an attribute)."""
     where = f"（在你输入的“{typed}”里）" if typed else ""
-    where_en = f" (in your “{typed}”)" if typed else ""
-    because = ("只有半角数字 0–9 才算数字", "Only the digits 0–9 count")
+    where_en = f" (in what you typed, “{typed}”)" if typed else ""
+    because = ("只有半角数字 0–9 才算数字", "Only half-width digits 0–9 count")
     if re.fullmatch("-[0-9]+", word):
         because = ("这个数太小了，最小只能是 -2147483648",
                    "That number is too small: the smallest the game takes is -2147483648")
