@@ -740,6 +740,22 @@ class WebPage(PagePlayer):
                     self.assertFalse(self.shown("again"))
                 self.assertEqual(fragment, self.fragment())
 
+    def test_a_link_followed_just_after_an_enter(self):
+        # The page keeps a line in the address just after it shows the line;
+        # a link followed in between, in the same task as the Enter (no
+        # player's typing is that quick, so the script does both), is the
+        # player's, and its game is the one shown and kept.
+        self.open(PAGE.as_uri())
+        fragment = fragment_of(OVER_BUDGET)
+        self.browser.run("""
+            const entry = document.getElementById("entry");
+            entry.value = "Li";
+            entry.dispatchEvent(new KeyboardEvent("keydown", {key: "Enter", bubbles: true}));
+            location.hash = arguments[0];""", fragment)
+        expected = console_screen(tuple(OVER_BUDGET))[0]
+        wait_until(lambda: self.screen() == expected, "the followed link's game")
+        self.assertEqual(fragment, self.fragment())
+
     def test_a_run_that_fails_says_so(self):
         # No input makes a run fail, so the test takes away something the
         # next run needs: to the page, one fault of a run like any other.
