@@ -99,12 +99,14 @@ TROUBLE = ("游戏无法运行。请用最新版的 Chrome、Edge、Firefox、Sa
            "or Safari, or your phone's own browser; in WeChat, tap “…” at the top right "
            "and choose to open the page in your browser.")
 
-# What the page says when it has copied the link to a game, and when it
-# shows the link for the player to copy.
+# What the page says as it hands the link to a game to the share sheet, when
+# it has copied the link, and when it shows the link for the player to copy.
 # Both say that the link holds all that was typed, the name too.
 COPIED = ("链接已复制到剪贴板，粘贴发给朋友，朋友打开就能看到你这一局。链接里有你输入的全部内容，包括姓名。"
           "The link has been copied to the clipboard. Paste it into a message to a friend: when "
           "they open it, they will see your game. It holds everything you typed, your name too.")
+SHARING = ("分享的是这一局的链接。链接里有你输入的全部内容，包括姓名。"
+           "You are sharing the link to this game. It holds everything you typed, your name too.")
 COPY_IT = ("没能自动复制。这一局的链接在下面，已经替你选中，把整条链接复制下来发给朋友吧。"
            "链接里有你输入的全部内容，包括姓名。"
            "The link could not be copied for you. It is below, selected: copy all of it and "
@@ -647,12 +649,12 @@ class WebPage(PagePlayer):
 
     def test_sharing_an_ending(self):
         # The share sheet gets the link that replays the game, ending and all;
-        # without one, the clipboard does, and the page says so; without
-        # either, the page shows the link selected.
+        # without one, the clipboard does; without either, the page shows the
+        # link selected. Each way, the page says what the link holds.
         cases = [
             # what, the share sheet, the clipboard, who gets the link, the line shown
-            ("the share sheet", "works", "works", "share", None),
-            ("the share sheet closed by the player", "AbortError", "works", None, None),
+            ("the share sheet", "works", "works", "share", SHARING),
+            ("the share sheet closed by the player", "AbortError", "works", None, SHARING),
             ("no share sheet", "missing", "works", "clipboard", COPIED),
             ("a share sheet that refuses", "NotAllowedError", "works", "clipboard", COPIED),
             ("neither", "missing", "NotAllowedError", None, COPY_IT),
@@ -811,11 +813,14 @@ class WebPage(PagePlayer):
         self.open(PAGE.as_uri())
         check("the opening")
         self.play(["李明"] + OVER_BUDGET[1:])  # a Chinese name: "Ming" would be English
-        for clipboard in ["works", "missing"]:
-            self.browser.run(STANDINS, "missing", clipboard)
+        line = "return document.getElementById('shared').textContent;"
+        for share, clipboard in [("works", "works"), ("missing", "works"), ("missing", "missing")]:
+            before = self.browser.run(line)
+            self.browser.run(STANDINS, share, clipboard)
             self.browser.click("share")
-            wait_until(lambda: self.shown("shared"), "the share's line")
-            check(f"an ending, the clipboard {clipboard}")
+            wait_until(lambda: self.shown("shared") and self.browser.run(line) != before,
+                       "the share's line")
+            check(f"an ending, the share sheet {share}, the clipboard {clipboard}")
         for lines in [["Li Ming"], ["小明", "6点"]]:
             self.browser.open("about:blank")
             self.open(PAGE.as_uri())
