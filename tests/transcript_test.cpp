@@ -1,6 +1,7 @@
 // transcript_test.cpp: plays the real game with fixed input bytes and checks
 // every byte it writes and its exit status.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -31,9 +32,10 @@ struct game_run {
     int exit_status;     // -1 when the game did not exit normally
 };
 
-// Runs the game with `input` as its standard input. The input and the
-// output pass through two files beside the game.
-game_run run_game(const std::string& input)
+// Runs the game once with `input` as its standard input. The input and the
+// output pass through two files beside the game; the output's file is
+// removed first, so that no earlier run's output is read as this one's.
+game_run run_once(const std::string& input)
 {
     std::string game = CHILDHOOD_GAME;
 #ifdef _WIN32
@@ -43,6 +45,7 @@ game_run run_game(const std::string& input)
     const std::string in = folder + "transcript.in";
     const std::string out = folder + "transcript.out";
     std::ofstream(in, std::ios::binary) << input;
+    std::remove(out.c_str());
     const std::string command = "\"" + game + "\" < \"" + in + "\" > \"" + out + "\"";
 #ifdef _WIN32
     // cmd /c drops the first and the last quote of a command that starts with one.
@@ -53,6 +56,19 @@ game_run run_game(const std::string& input)
 #endif
     std::ifstream written(out, std::ios::binary);
     return {std::string(std::istreambuf_iterator<char>(written), {}), status};
+}
+
+// Runs the game with `input` as its standard input. The game writes its
+// first prompt whatever the input, so a run that failed with no output never
+// started: wine, now and then, fails a start that way. Such a run is started
+// again, twice at most.
+game_run run_game(const std::string& input)
+{
+    game_run run = run_once(input);
+    for (int again = 0; again < 2 && run.exit_status != 0 && run.output.empty(); ++again) {
+        run = run_once(input);
+    }
+    return run;
 }
 
 struct transcript_case {
