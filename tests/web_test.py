@@ -101,7 +101,7 @@ TROUBLE = ("游戏无法运行。请用最新版的 Chrome、Edge、Firefox、Sa
 
 # What the page says as it hands the link to a game to the share sheet, when
 # it has copied the link, and when it shows the link for the player to copy.
-# Both say that the link holds all that was typed, the name too.
+# Each says that the link holds all that was typed, the name too.
 COPIED = ("链接已复制到剪贴板，粘贴发给朋友，朋友打开就能看到你这一局。链接里有你输入的全部内容，包括姓名。"
           "The link has been copied to the clipboard. Paste it into a message to a friend: when "
           "they open it, they will see your game. It holds everything you typed, your name too.")
