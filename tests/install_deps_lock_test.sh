@@ -2,10 +2,10 @@
 # Runs scripts/install-deps of a small missing package while another process
 # holds one of apt's locks the way apt and dpkg take them: it says that it
 # waits, up to ten minutes, for which lock and which process, and installs the
-# package once the lock is let go. With its bound set to a few seconds, a lock
-# held longer makes it fail naming the lock. Needs root (it asks sudo) and
-# Debian's mirror; the package is purged again, so the machine is left as it
-# was found.
+# package once the lock is let go, saying so without dpkg's line for each
+# package. With its bound set to a few seconds, a lock held longer makes it
+# fail naming the lock. Needs root (it asks sudo) and Debian's mirror; the
+# package is purged again, so the machine is left as it was found.
 set -euo pipefail
 [ "$(id -u)" -eq 0 ] || exec sudo "$0" "$@"
 cd "$(dirname "$0")/.."
@@ -111,6 +111,8 @@ for lock in "${locks[@]}"; do
   wait
   [ "$(cat "$scratch/status")" = 0 ] || fail "it failed after $lock was let go"
   installed "$package" || fail "$package is not installed"
+  grep -qx "installed: $package" "$scratch/err" || fail "it did not say it installed $package"
+  ! grep -q '^Unpacking ' "$scratch/err" || fail "it showed dpkg's lines of an install that worked"
   purge
   echo "   waited, then installed it: $((SECONDS - started)) s"
 done
