@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks the advice the launcher gives in a UTF-8 terminal where luit or its
 # encoding tables are missing: it says so in Chinese, then in English, each
-# line under the name it was started by, with how the game goes on (garbled,
-# and Ctrl+C leaves it), and that it is to be run again by that name after
-# the command below; the command names what brings them, apt-get carries it
+# line under the command it was started by, with how the game goes on
+# (garbled, and Ctrl+C quits it), and that this command is to be run again
+# after the one below; that one names what brings them, apt-get carries it
 # out without removing any package, and the game starts.
 # Tried on this machine as it is and on the same machine without x11-utils,
 # without xfonts-encodings, and without all that depends on them (Chromium
@@ -16,7 +16,8 @@ set -euo pipefail
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The launcher under both its names: play in the source tree, childhood-play
-# installed. Either finds the stand-in game beside it.
+# installed. Either finds the stand-in game beside it. The folder is on PATH
+# in every case, as an installed launcher's is.
 cp "$1" "$work/childhood-play"
 cp "$1" "$work/play"
 printf '#!/bin/sh\necho the game ran\n' >"$work/childhood"
@@ -43,31 +44,32 @@ without() {
 without x11-utils >"$work/without-x11-utils"
 without x11-utils xfonts-encodings >"$work/without-both"
 
-# The advice's first two lines from the launcher named NAME, written out here
-# in UTF-8; the command follows.
+# The advice's first two lines from the launcher started as TYPED, written
+# out here in UTF-8; the command follows.
 advice() {
-  echo "$1: 缺少 luit 或 luit 所需的编码表。游戏还是会马上开始，但中文会显示成乱码，按 Ctrl+C 可以退出。要正常显示中文，请用下面的命令安装，然后重新运行 $1："
-  echo "$1: luit or the encoding tables it needs are missing. The game starts now all the same, with its Chinese garbled; Ctrl+C quits it. To see the Chinese, install what is missing with the command below, then run $1 again:"
+  echo "$1: 缺少 luit 或它所需的编码表，游戏里的中文会显示成乱码。游戏照样会开始，按 Ctrl+C 可以退出。要正常显示中文，请用下面的命令安装，然后重新运行 $1："
+  echo "$1: luit or the encoding tables it needs are missing, so the game's Chinese will look garbled. The game starts anyway; press Ctrl+C to quit. To see the Chinese, install them with the command below, then run $1 again:"
 }
 
-# CASE: NAME STATUS LUIT TABLES NEEDED...
-# Runs the launcher named NAME on a terminal, luit and the encoding tables
-# each hidden or kept, apt reading dpkg's status file STATUS. The command it
-# advises must name every NEEDED (a|b: either), and apt must carry it out
-# removing nothing.
+# CASE: TYPED STATUS LUIT TABLES NEEDED...
+# Types TYPED in the launchers' folder on a terminal, luit and the encoding
+# tables each hidden or kept, apt reading dpkg's status file STATUS. The
+# advice must name TYPED as typed, the command it advises must name every
+# NEEDED (a|b: either), and apt must carry it out removing nothing.
 check_case() {
-  local name=$1 status=$2 luit=$3 tables=$4
+  local typed=$1 status=$2 luit=$3 tables=$4
   shift 4
-  local label="$name, ${status##*/}, luit $luit, tables $tables" path=$PATH run=$work/$name
+  local label="$typed, ${status##*/}, luit $luit, tables $tables" path=$PATH
+  local run="cd '$work' && $typed"
   [ "$luit" = kept ] || path=$no_luit
   [ "$tables" = kept ] || run="mount -t tmpfs none /usr/share/fonts/X11 && $run"
   printf 'Dir::State::status "%s";\n' "$status" >"$work/apt.conf"
   local screen exit_status=0 command words needed
-  screen=$(APT_CONFIG=$work/apt.conf PATH=$path \
+  screen=$(APT_CONFIG=$work/apt.conf PATH=$work:$path \
     unshare --map-root-user --mount script -qec "$run" /dev/null </dev/null | tr -d '\r') ||
     exit_status=$?
   command=$(sed -n '3s/^  //p' <<<"$screen")
-  if [ "$(head -n2 <<<"$screen")" != "$(advice "$name")" ] || [ -z "$command" ] ||
+  if [ "$(head -n2 <<<"$screen")" != "$(advice "$typed")" ] || [ -z "$command" ] ||
     ! grep -qx 'the game ran' <<<"$screen" || [ "$exit_status" != 0 ]; then
     echo "$label: not the advice in Chinese and English then the command, or the game did not start after it, or status $exit_status:" >&2
     echo "$screen" >&2
@@ -96,7 +98,7 @@ check_case() {
 }
 
 cp /var/lib/dpkg/status "$work/this-machine"
-check_case play "$work/this-machine" hidden kept 'luit|x11-utils'
+check_case ./play "$work/this-machine" hidden kept 'luit|x11-utils'
 check_case childhood-play "$work/this-machine" kept hidden xfonts-encodings
 check_case childhood-play "$work/without-x11-utils" hidden kept 'luit|x11-utils'
 check_case childhood-play "$work/without-both" hidden hidden 'luit|x11-utils' xfonts-encodings
