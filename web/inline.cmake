@@ -1,11 +1,12 @@
 # Makes the web edition's one file: the page PAGE with the game's
 # WebAssembly WASM, in base64, in place of {{{ WASM }}}; the game's first
 # screen, which NODE runs it for (first-screen.js), in place of
-# {{{ FIRST SCREEN }}}; and in its Content-Security-Policy the SHA-256 hashes
-# of its one script and its one style block in place of {{{ SCRIPT HASH }}}
-# and {{{ STYLE HASH }}}: only those exact texts may run or apply. Written to
-# OUT.
-# Usage: cmake -DPAGE=... -DWASM=... -DNODE=... -DOUT=... -P inline.cmake
+# {{{ FIRST SCREEN }}}; the page's script SCRIPT, which NODE checks parses,
+# in place of {{{ SCRIPT }}}; and in its Content-Security-Policy the SHA-256
+# hashes of its one script and its one style block, as they stand in the
+# page, in place of {{{ SCRIPT HASH }}} and {{{ STYLE HASH }}}: only those
+# exact texts may run or apply. Written to OUT.
+# Usage: cmake -DPAGE=... -DSCRIPT=... -DWASM=... -DNODE=... -DOUT=... -P inline.cmake
 
 # The base64 of the SHA-256 digest of TEXT, as a policy's 'sha256-...'
 # source gives it, in the variable named RESULT.
@@ -52,6 +53,18 @@ execute_process(COMMAND ${NODE} ${CMAKE_CURRENT_LIST_DIR}/first-screen.js ${WASM
 string(REPLACE "{{{ FIRST SCREEN }}}" "${first_screen}" page "${page}")
 execute_process(COMMAND base64 -w 0 ${WASM} OUTPUT_VARIABLE wasm COMMAND_ERROR_IS_FATAL ANY)
 string(REPLACE "{{{ WASM }}}" "${wasm}" page "${page}")
+# The script goes in as it is, so it must parse, and hold nothing that would
+# end its element early or change how the browser reads it.
+execute_process(COMMAND ${NODE} --check ${SCRIPT} COMMAND_ERROR_IS_FATAL ANY)
+file(READ ${SCRIPT} script)
+string(TOLOWER "${script}" lower)
+foreach(markup "</script" "<!--")
+  string(FIND "${lower}" "${markup}" found)
+  if(NOT found EQUAL -1)
+    message(FATAL_ERROR "${SCRIPT} must not hold ${markup}")
+  endif()
+endforeach()
+string(REPLACE "{{{ SCRIPT }}}" "${script}" page "${page}")
 hash_of_element("${page}" "<script>" "</script>" script_hash)
 hash_of_element("${page}" "<style>" "</style>" style_hash)
 string(REPLACE "{{{ SCRIPT HASH }}}" "sha256-${script_hash}" page "${page}")

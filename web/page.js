@@ -1,0 +1,632 @@
+// The script of the childhood game's page: it runs the game's WebAssembly
+// as a console would, types what the player enters, and shows what follows
+// an ending. The build puts it into web/page.html's one script element
+// (web/inline.cmake), so the page stays one file.
+"use strict";
+const consoleBox = document.getElementById("console");
+const screen = document.getElementById("screen");
+const entry = document.getElementById("entry");
+const send = document.getElementById("send");
+const after = document.getElementById("after");
+const again = document.getElementById("again");
+const share = document.getElementById("share");
+const shared = document.getElementById("shared");
+const link = document.getElementById("link");
+const why = document.getElementById("why");
+const said = document.getElementById("said");
+const ending = document.getElementById("ending");
+const trouble = document.getElementById("trouble");
+const problem = document.getElementById("error");
+
+// The game's WebAssembly, instantiated once (null until it is ready), and
+// its memory and stack pointer as they are before it starts: each run
+// starts from a copy of them, as a fresh instance would (the stack pointer
+// is its only global).
+let game = null;
+let fresh = null;
+let calls = null;  // the system calls of the run going on
+let typed = [];    // every line the player has entered in this game
+let shown = "";    // the text on the screen
+let addressRead = "";  // the address as the page last read or wrote its lines
+
+// Every two-byte GBK sequence decoded by the browser's own GBK decoder, in
+// order (lead bytes 0x81 to 0xFE, each with trail bytes 0x40 to 0xFE but
+// 0x7F): one character each, so a character's place gives its two bytes.
+// Read in one call of the decoder the first time it is needed.
+let gbkCharacters = null;
+const gbkBytes = new Map();  // the characters looked up so far, with their bytes
+
+function readGbkTable() {
+  const sequences = [];
+  for (let lead = 0x81; lead <= 0xfe; lead++) {
+    for (let trail = 0x40; trail <= 0xfe; trail++) {
+      if (trail !== 0x7f) sequences.push(lead, trail);
+    }
+  }
+  gbkCharacters = new TextDecoder("gbk").decode(Uint8Array.from(sequences));
+  if (gbkCharacters.length !== sequences.length / 2) {
+    throw new Error("this browser's GBK decoder is not the standard one");
+  }
+}
+
+// The two bytes of `character` in GBK, or "?" when GBK cannot hold it.
+function gbkOf(character) {
+  if (!gbkBytes.has(character)) {
+    if (!gbkCharacters) readGbkTable();
+    const place = character.length === 1 ? gbkCharacters.indexOf(character) : -1;
+    const lead = 0x81 + Math.floor(place / 190);
+    const column = place % 190;  // trail bytes 0x40 to 0x7E, then 0x80 to 0xFE
+    gbkBytes.set(character, place < 0 ? [0x3f] : [lead, column + (column < 0x3f ? 0x40 : 0x41)]);
+  }
+  return gbkBytes.get(character);
+}
+
+// The bytes a GBK console would send for `text`.
+function toGbk(text) {
+  const bytes = [];
+  for (const character of text) {
+    const code = character.codePointAt(0);
+    if (code < 0x80) bytes.push(code);
+    else bytes.push(...gbkOf(character));
+  }
+  return bytes;
+}
+
+// Thrown by the game's exit to end its run.
+const exited = {};
+
+// Runs the game afresh on `lines`, handing it one line a read as a terminal
+// does, and returns the screen a console shows at that point: `parts`, the
+// game's output and the player's lines (`answer`) where they were read, in
+// order; `waiting`, true when the game asks for a line not typed yet (the
+// screen stops there, the game is told its input has ended, and what it
+// writes after is not shown); `used`, how many of the lines it read;
+// `last`, the last byte it asked for, as {line, byte} (the byte's place in
+// the line's GBK bytes), or null; and `lastWrite`, the bytes of the last
+// write shown (the game writes what it asks with, a prompt or a question,
+// in one write before the read). The game always gives the same output for
+// the same input, so this is the screen of the one game the player is
+// playing.
+function play(lines) {
+  const decoder = new TextDecoder("gbk");
+  const parts = [];
+  const output = [];   // bytes written since the last line was read
+  let waiting = false;
+  let next = 0;        // the next line to hand over
+  let pending = null;  // the bytes of the line being read, or null between reads
+  let at = 0;          // how many of them the game has taken
+  let last = null;     // the last byte handed over
+  let lastWrite = [];  // the bytes of the last write shown
+  let memory = null;
+
+  function endOutput() {
+    if (output.length === 0) return;
+    parts.push({text: decoder.decode(Uint8Array.from(output), {stream: true}), answer: false});
+    output.length = 0;
+  }
+
+  // The game's buffers of a read or write: [address, length] pairs.
+  function buffers(list, count) {
+    const view = new DataView(memory.buffer);
+    const result = [];
+    for (let i = 0; i < count; i++) {
+      result.push([view.getUint32(list + 8 * i, true), view.getUint32(list + 8 * i + 4, true)]);
+    }
+    return result;
+  }
+
+  // The five calls the game makes of its system, as WASI defines them; each
+  // returns 0 for success or an error number.
+  const system = {
+    fd_read(fd, list, count, done) {
+      const view = new DataView(memory.buffer);
+      let total = 0;
+      if (fd === 0 && !waiting && pending === null) {
+        if (next === lines.length) {
+          waiting = true;  // the game reads end of input, and nothing it writes is shown
+        } else {
+          endOutput();
+          parts.push({text: lines[next] + "\n", answer: true});
+          pending = toGbk(lines[next] + "\n");
+          at = 0;
+          next++;
+        }
+      }
+      // One byte a call: the game asks for the next only when a read needs
+      // it, so the last byte it asked for is where its reading stopped.
+      for (let i = 0; fd === 0 && pending !== null && total === 0 && i < count; i++) {
+        if (view.getUint32(list + 8 * i + 4, true) > 0) {
+          view.setUint8(view.getUint32(list + 8 * i, true), pending[at]);
+          last = {line: next - 1, byte: at};
+          at++;
+          total = 1;
+          if (at === pending.length) pending = null;  // this read ends with the line
+        }
+      }
+      view.setUint32(done, total, true);
+      return 0;
+    },
+    fd_write(fd, list, count, done) {
+      let total = 0;
+      if (fd === 1 && !waiting) lastWrite = [];
+      for (const [address, length] of buffers(list, count)) {
+        if (fd === 1 && !waiting) {
+          const bytes = new Uint8Array(memory.buffer, address, length);
+          output.push(...bytes);
+          lastWrite.push(...bytes);
+        }
+        total += length;
+      }
+      new DataView(memory.buffer).setUint32(done, total, true);
+      return 0;
+    },
+    fd_seek: () => 70,  // ESPIPE: the console's streams cannot seek
+    fd_close: () => 0,
+    proc_exit: () => { throw exited; },
+  };
+
+  calls = system;
+  memory = game.exports.memory;
+  new Uint8Array(memory.buffer).set(fresh.memory);
+  game.exports.stackRestore(fresh.stack);
+  try {
+    game.exports._start();
+  } catch (error) {
+    if (error !== exited) throw error;
+  }
+  endOutput();
+  return {
+    parts: parts,
+    waiting: waiting,
+    used: next,
+    last: last,
+    lastWrite: lastWrite,
+  };
+}
+
+// The lines kept in the page's address: each followed by a line feed,
+// percent-encoded, after the "#". Any other fragment gives the lines its
+// text makes, or none when it is not percent-encoded text.
+function linesInAddress() {
+  addressRead = location.href;
+  let text;
+  try {
+    text = decodeURIComponent(location.hash.slice(1));
+  } catch (error) {
+    return [];
+  }
+  const lines = text.split("\n");
+  if (lines[lines.length - 1] === "") lines.pop();
+  return lines;
+}
+
+// The page's own address with the lines typed so far: the link that replays
+// this game.
+function gameAddress() {
+  const address = location.pathname + location.search;
+  const fragment = typed.map((line) => encodeURIComponent(line + "\n")).join("");
+  return new URL(fragment ? address + "#" + fragment : address, location.href).href;
+}
+
+// Writes the lines typed so far into the address, unless the address has
+// changed since the page last read or wrote it: a link followed meanwhile is
+// the player's, and its own hashchange shows its game.
+function keepLinesInAddress() {
+  if (location.href !== addressRead) return;
+  history.replaceState(null, "", gameAddress());
+  addressRead = location.href;
+}
+
+// Shows what went wrong on the page; the game cannot go on, nor start again.
+function fail(error) {
+  enableEntry(false);
+  showEnding(false);
+  problem.textContent = String(error);
+  trouble.hidden = false;
+}
+
+// Asks a phone for the keyboard of the game's next read: text for the name,
+// digits for every read after it. The name has been read once a line holds
+// a character other than the game's blanks (space, tab, CR, LF, VT, FF).
+function chooseKeyboard() {
+  const named = typed.some((line) => /[^ \t\n\r\v\f]/.test(line));
+  entry.inputMode = named ? "numeric" : "text";
+}
+
+// Lets the player type and send a line, or not.
+function enableEntry(enabled) {
+  entry.disabled = !enabled;
+  send.disabled = !enabled;
+}
+
+// Shows what follows an ending, or hides it: why the reading stopped, when
+// `stop` (see stoppedAt) says where, the two buttons and the piece a screen
+// reader speaks; hidden, the share's line and link go with them.
+function showEnding(ended, stop = null) {
+  again.hidden = !ended;
+  share.hidden = !ended;
+  why.hidden = !ended || stop === null;
+  why.replaceChildren(...(why.hidden ? [] : explained(stop)));
+  if (!ended) {
+    said.replaceChildren();
+    shared.hidden = true;
+    link.hidden = true;
+    return;
+  }
+  const piece = ending.content.firstElementChild.cloneNode(true);
+  if (stop) piece.prepend(...explained(stop), " ");
+  // The same ending shown again is not news.
+  if (said.textContent !== piece.textContent) said.replaceChildren(piece);
+}
+
+// What the player typed, as an element of the page: set apart, and marked
+// with the language its letters are in, for a screen reader's voice.
+function typedText(text) {
+  const span = document.createElement("span");
+  span.className = "answer";
+  span.textContent = text;
+  if (/[\u3400-\u9fff\uf900-\ufaff]/.test(text)) span.lang = "zh-CN";
+  else if (/[A-Za-z]/.test(text)) span.lang = "en";
+  return span;
+}
+
+// Adds `text` to `news`: set apart when it is a line the player typed.
+function append(news, text, answer) {
+  news.append(answer ? typedText(text) : text);
+}
+
+// A new element for what one Enter adds to the screen. A screen reader
+// speaks each addition to the log once, as a whole, when the addition is an
+// element of its own in the browser's accessibility tree, as an inline
+// paragraph is (a plain span is not); text added beside the text already
+// there has Chromium speak the whole screen again.
+function newsElement() {
+  const news = document.createElement("span");
+  news.setAttribute("role", "paragraph");
+  return news;
+}
+
+// The screen shown as the page opens, or as another game takes its place,
+// is not news to speak: the log stays silent until the player's Enter.
+function silently() {
+  screen.setAttribute("aria-live", "off");
+  entry.removeAttribute("aria-description");
+}
+
+// From the player's Enter on, a screen reader speaks what the screen adds.
+function aloud() {
+  screen.setAttribute("aria-live", "polite");
+  entry.removeAttribute("aria-description");
+}
+
+// While the log is silent, the field's description tells a screen reader
+// the line the game asks with, which a sighted player reads beside it (or,
+// for a yes or no, just above it): the screen's last line that is not empty.
+function describeField() {
+  if (screen.getAttribute("aria-live") === "off") {
+    const asked = shown.trimEnd();
+    entry.setAttribute("aria-description", asked.slice(asked.lastIndexOf("\n") + 1));
+  }
+}
+
+// Shows the game as it stands after the lines typed so far, with the
+// player's lines set apart, and keeps those lines in the address; or, when
+// the run fails, what went wrong.
+function show() {
+  let result;
+  try {
+    result = play(typed);
+  } catch (error) {
+    fail(error);
+    return;
+  }
+  typed = typed.slice(0, result.used);
+  // Not in the way of the answer on screen: just after it.
+  setTimeout(keepLinesInAddress, 0);
+
+  const text = result.parts.map((part) => part.text).join("");
+  let from = 0;  // how much of the new text is on the screen already
+  if (text.startsWith(shown)) {
+    from = shown.length;
+  } else {
+    screen.textContent = "";
+  }
+  const news = newsElement();
+  let start = 0;
+  for (const part of result.parts) {
+    const end = start + part.text.length;
+    if (end > from) append(news, part.text.slice(Math.max(from - start, 0)), part.answer);
+    start = end;
+  }
+  if (news.firstChild) screen.append(news);
+  shown = text;
+  screen.hidden = false;
+
+  // The newest text stays in sight, as a terminal keeps its last line. After
+  // an ending the screen keeps it, and the focus does not go to a button:
+  // one Enter too many must not start a new game before the ending is read
+  // (the hidden field's focus goes back to the page). The buttons come just
+  // after the ending's frame, which they would only slow. Chromium's Tab
+  // starts from the element last scrolled into view, so the buttons come
+  // into view by their box: the first Tab reaches 再玩一次, not the button
+  // after it.
+  entry.hidden = !result.waiting;
+  send.hidden = entry.hidden;
+  if (result.waiting) {
+    showEnding(false);
+    enableEntry(true);
+    chooseKeyboard();
+    describeField();
+    if (document.activeElement !== entry) entry.focus();
+    entry.scrollIntoView({block: "nearest"});
+  } else {
+    consoleBox.scrollIntoView({block: "end"});
+    const lines = typed;
+    setTimeout(() => {
+      try {
+        showEnding(entry.hidden, entry.hidden ? stoppedAt(lines, result) : null);
+      } catch (error) {
+        fail(error);
+        return;
+      }
+      if (entry.hidden) after.scrollIntoView({block: "nearest"});
+    }, 0);
+  }
+}
+
+// The blanks that end a word or a number for the game: space, tab, CR, LF,
+// VT and FF.
+const BLANK = /[ \t\n\r\v\f]/;
+
+// Where the game's reading of `lines` stopped early, for `result`, an
+// ending that play(lines) gave: {typed, word, asked, counted, beyond}, the
+// line typed, the word in it where a number was due (or the number too
+// large or too small for the game), the line the game asked for that
+// number with, what it counted as ("0" or a limit for an attribute, "no"
+// for an answer), and for a number, whether it was too "large" or too
+// "small"; or null when every number the game wanted was there. The game
+// puts back the byte that ends a number, so the last byte it asked for
+// begins the word that stopped it (or follows the sign the word begins
+// with); or is the byte after a number too large or too small, which stops
+// it as well; or is a blank after the last number it wanted.
+function stoppedAt(lines, result) {
+  if (result.waiting || result.last === null) return null;
+  const line = result.last.line;
+  const characters = Array.from(lines[line]);
+  let start = 0;  // the character that holds the last byte asked for
+  for (let byte = 0; start < characters.length; start++) {
+    byte += toGbk(characters[start]).length;
+    if (byte > result.last.byte) break;
+  }
+  let first = start;  // where the number just before it begins
+  while (first > 0 && /[0-9]/.test(characters[first - 1])) first--;
+  if (first > 0 && first < start && "+-".includes(characters[first - 1])) first--;
+  const number = characters.slice(first, start).join("");
+  const value = first < start ? BigInt(number) : 0n;
+  if (value > 2147483647n || value < -2147483648n) {
+    // The game kept the nearest limit and read no more. Whether it would
+    // have read more, it tells: given that limit, which it takes whole, it
+    // asks for another line.
+    const limit = value > 0n ? "2147483647" : "-2147483648";
+    if (!cutAt(lines, line, characters.slice(0, first).concat(limit)).waiting) return null;
+    const cut = cutAt(lines, line, characters.slice(0, first));
+    return {
+      typed: lines[line],
+      word: number,
+      asked: cut.asked,
+      counted: cut.counted === "no" ? "no" : limit,
+      beyond: limit.startsWith("-") ? "small" : "large",
+    };
+  }
+  if (start > 0 && "+-".includes(characters[start - 1])) start--;
+  if (start === characters.length || BLANK.test(characters[start])) return null;
+  // Whether a number was still due there, the game tells: played with a
+  // line break in the word's place, it asks for another line.
+  const cut = cutAt(lines, line, characters.slice(0, start));
+  if (!cut.waiting) return null;
+  let end = start;
+  while (end < characters.length && !BLANK.test(characters[end])) end++;
+  return {
+    typed: lines[line],
+    word: characters.slice(start, end).join(""),
+    asked: cut.asked,
+    counted: cut.counted,
+    beyond: null,
+  };
+}
+
+// The game played with the lines before line `line` of `lines`, then
+// `characters` as that line: {waiting, asked, counted}, whether it asks for
+// another line, the line it asks with (what it wrote last, in one piece
+// before the read), and what a word there would count as: "0" after a
+// prompt, "no" after a question, which ends with a line break.
+function cutAt(lines, line, characters) {
+  const again = play(lines.slice(0, line).concat(characters.join("")));
+  const written = new TextDecoder("gbk").decode(Uint8Array.from(again.lastWrite));
+  const asked = written.trimEnd();
+  return {
+    waiting: again.waiting,
+    asked: asked.slice(asked.lastIndexOf("\n") + 1),
+    counted: written.endsWith("\n") ? "no" : "0",
+  };
+}
+
+// `text`, cut short past 16 characters.
+function shortened(text) {
+  const characters = Array.from(text);
+  return characters.length > 16 ? characters.slice(0, 16).join("") + "…" : text;
+}
+
+// Why the game stopped reading, as stoppedAt found it: the nodes that say
+// it in both languages.
+function explained(stop) {
+  const inLine = stop.word !== stop.typed;
+  const counted = stop.counted === "no" ? ["“否”", "a no"] : [stop.counted, stop.counted];
+  let because = ["只有半角数字 0–9 才算数字", "Only half-width digits 0–9 count"];
+  if (stop.beyond === "large") {
+    because = ["这个数太大了，最大只能是 2147483647",
+               "That number is too large: the largest the game takes is 2147483647"];
+  } else if (stop.beyond === "small") {
+    because = ["这个数太小了，最小只能是 -2147483648",
+               "That number is too small: the smallest the game takes is -2147483648"];
+  }
+  const chinese = [`游戏问“${stop.asked}”时，读到的是“`, typedText(shortened(stop.word)), "”"];
+  if (inLine) chinese.push("（在你输入的“", typedText(shortened(stop.typed)), "”里）");
+  chinese.push(`。${because[0]}，所以它被当作 ${counted[0]}；之后游戏不再读你输入的内容，一路走到了结局。`);
+  const asked = document.createElement("span");
+  asked.lang = "zh-CN";
+  asked.textContent = stop.asked;
+  const english = document.createElement("span");
+  english.lang = "en";
+  english.append("When the game asked “", asked, "”, it read “", typedText(shortened(stop.word)), "”");
+  if (inLine) english.append(" (in what you typed, “", typedText(shortened(stop.typed)), "”)");
+  english.append(`. ${because[1]}, so it counted as ${counted[1]}; the game then read nothing more and ran on to its ending.`);
+  return [...chinese, document.createElement("br"), english];
+}
+
+// Until the game is ready: a fresh game's first screen, which the build
+// wrote into the page, with the field ready for lines typed ahead; or, for a
+// game kept in the address, nothing, rather than a screen of another game.
+function prepare() {
+  silently();
+  typed = linesInAddress();
+  const newGame = typed.length === 0;
+  shown = newGame ? firstScreen : "";
+  screen.textContent = shown;
+  screen.hidden = !newGame;
+  enableEntry(newGame);
+  chooseKeyboard();
+  if (newGame) {
+    describeField();
+    entry.focus();
+  }
+}
+
+// A line typed before the game is ready: echoed as a terminal echoes what is
+// typed ahead, and kept, in the address too, for the game to read.
+function typeAhead(line) {
+  const news = newsElement();
+  append(news, line + "\n", true);
+  screen.append(news);
+  shown += line + "\n";
+  chooseKeyboard();
+  setTimeout(keepLinesInAddress, 0);
+  entry.scrollIntoView({block: "nearest"});
+}
+
+// Starts the game from the lines in the address (none for a fresh game).
+function restore() {
+  silently();
+  typed = linesInAddress();
+  shown = "";
+  screen.textContent = "";
+  show();
+}
+
+// Sends the line in the field to the game, or keeps it for the game until
+// the game is ready.
+function sendLine() {
+  const line = entry.value;
+  entry.value = "";
+  aloud();
+  typed.push(line);
+  if (game) show();
+  else typeAhead(line);
+}
+
+// Enter sends the line, unless it only ends a composition of the input method.
+entry.addEventListener("keydown", (event) => {
+  if (event.key !== "Enter" || event.isComposing || event.keyCode === 229) return;
+  event.preventDefault();
+  sendLine();
+});
+
+// The send button is for a phone's digit keyboard, which has no Enter. A
+// press on it leaves the focus, and the keyboard, in the field.
+send.addEventListener("mousedown", (event) => event.preventDefault());
+send.addEventListener("click", sendLine);
+
+again.addEventListener("click", () => {
+  history.replaceState(null, "", location.pathname + location.search);
+  restore();
+});
+
+// Puts `chinese` and then `english` into `element`, the English marked as
+// such, so that a screen reader speaks each in its own voice.
+function inBoth(element, chinese, english) {
+  const inEnglish = document.createElement("span");
+  inEnglish.lang = "en";
+  inEnglish.textContent = english;
+  element.replaceChildren(chinese, inEnglish);
+}
+
+// Hands the link that replays this game to the system's share sheet; where
+// there is none (or it fails), copies it and says so; where that fails too,
+// shows it selected, for the player to copy. The page sends nothing itself.
+share.addEventListener("click", async () => {
+  const address = gameAddress();
+  if (navigator.share) {
+    // Said before the sheet opens, over the page: a phone's leaves the
+    // page's upper part in sight, a computer's most of it.
+    inBoth(shared, "分享的是这一局的链接。链接里有你输入的全部内容，包括姓名。",
+           "You are sharing the link to this game. It holds everything you typed, your name too.");
+    link.hidden = true;
+    shared.hidden = false;
+    try {
+      await navigator.share({title: document.title, url: address});
+      return;
+    } catch (error) {
+      if (error.name === "AbortError") return;  // the player closed the sheet
+    }
+  }
+  try {
+    await navigator.clipboard.writeText(address);
+    inBoth(shared, "链接已复制到剪贴板，粘贴发给朋友，朋友打开就能看到你这一局。链接里有你输入的全部内容，包括姓名。",
+           "The link has been copied to the clipboard. Paste it into a message to a friend: when they open it, they will see your game. It holds everything you typed, your name too.");
+    link.hidden = true;
+  } catch (error) {
+    inBoth(shared, "没能自动复制。这一局的链接在下面，已经替你选中，把整条链接复制下来发给朋友吧。链接里有你输入的全部内容，包括姓名。",
+           "The link could not be copied for you. It is below, selected: copy all of it and send it to a friend. It holds everything you typed, your name too.");
+    link.textContent = address;
+    link.hidden = false;
+    getSelection().selectAllChildren(link);
+  }
+  shared.hidden = false;
+});
+
+window.addEventListener("hashchange", () => {
+  if (game) restore();
+  else prepare();
+});
+
+// The first screen is shown as the page is read, so that its first paint
+// holds it. The WebAssembly is instantiated once, after that paint (a
+// frame's animation callback comes before its paint, a timer it sets after;
+// a page that paints no frame, in a tab out of sight, loads after a while
+// all the same), and then plays the lines typed so far; the GBK table is
+// read after that, before the player has typed much more.
+const firstScreen = screen.textContent;
+let loading = false;
+prepare();
+requestAnimationFrame(() => setTimeout(loadOnce, 0));
+setTimeout(loadOnce, 300);
+
+function loadOnce() {
+  if (loading) return;
+  loading = true;
+  load().catch(fail);
+}
+
+async function load() {
+  const base64 = document.getElementById("wasm").textContent.trim();
+  const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+  const forward = {};
+  for (const name of ["fd_read", "fd_write", "fd_seek", "fd_close", "proc_exit"]) {
+    forward[name] = (...args) => calls[name](...args);
+  }
+  game = (await WebAssembly.instantiate(bytes, {wasi_snapshot_preview1: forward})).instance;
+  fresh = {memory: new Uint8Array(game.exports.memory.buffer).slice(), stack: game.exports.stackSave()};
+  screen.removeAttribute("aria-busy");
+  show();
+  setTimeout(() => { if (!gbkCharacters) readGbkTable(); }, 0);
+}
