@@ -77,12 +77,23 @@ struct transcript_case {
     std::string expected;  // every byte the game must write
 };
 
+// What a failing row's message adds: how a row chosen around a rule moves
+// when the rule has moved. A table marked "every row" adds its own.
+const char* const if_a_rule_moved =
+    "If a rule moved: a row with a \"rule:\" comment stands where that comment says against the "
+    "rule. Change what it types so that it stands there under the new value and still does what "
+    "its name says. A total of exactly the budget keeps that total: one attribute takes up the "
+    "difference, not agility in a game that reaches age 5 nor one its ending turns on, and of "
+    "the others the one with the most room above the limit, intelligence on a tie. Where no "
+    "input can, change its expected output and its name.";
+
+// Plays every case; a failing case's message names it and how it moves.
 void expect_transcripts(const std::vector<transcript_case>& cases)
 {
     for (const transcript_case& c : cases) {
         SCOPED_TRACE(c.what);
         const game_run run = run_game(c.input);
-        EXPECT_EQ(c.expected, run.output);
+        EXPECT_EQ(c.expected, run.output) << if_a_rule_moved;
         EXPECT_EQ(0, run.exit_status);
     }
 }
@@ -138,6 +149,12 @@ TEST(Endings, EveryEndingWritesItsLastTextAndExitsZero)
 TEST(Answers, EachChangeIsPinnedAtTheSurvivalLimit)
 {
     // rule: survival limit: every row
+    SCOPED_TRACE(
+        "If the survival limit moved: every value here that meets a check at the limit "
+        "or one above it, as typed or after the answers, moves as far as the limit "
+        "did; values far under it (0, -1) stay. Keep a pair of rows either side of the "
+        "limit for each change, and work the comment above and the rows' names out "
+        "again.");
     expect_transcripts({
         {"eating at 6: intelligence and strength 5 live, truancy then kills",
          "Ming\n6\n6\n6\n1\n0\n1\n",
@@ -180,6 +197,13 @@ TEST(Answers, OnlyTheValueOneMeansYes)
 TEST(Budget, ExactTotalWithinTheBudgetGoesOn)
 {
     // rule: budget: every row
+    SCOPED_TRACE(
+        "If the budget moved: a row at exactly the budget moves its strength as far as "
+        "the budget did (the game dodges, and strength has more room than "
+        "intelligence); a row of the largest and smallest numbers keeps them and moves "
+        "its small number as far, and a name that gives what the total wraps to changes "
+        "with it. The over-budget game stays one point over: move its intelligence "
+        "wherever it is marked.");
     expect_transcripts({
         {"a total of exactly the budget goes on", "Ming\n7\n7\n6\n", transcript::all_no_dodging},
         {"one point over the budget ends the game", over_budget_game, prompts + over_budget},

@@ -149,6 +149,9 @@ struct check_case {
 TEST(SurvivalCheck, FirstFailingAttributeDecidesAndTheRecordIsUntouched)
 {
     // rule: survival limit: every row but the largest values
+    SCOPED_TRACE(
+        "If the survival limit moved: each value at the limit or one above it moves as "
+        "far as the limit did; the largest and smallest values, 0 and -1 stay.");
     const std::vector<check_case> cases = {
         {5, 5, 5, nullptr},
         {INT32_MAX, INT32_MAX, INT32_MAX, nullptr},
