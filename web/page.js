@@ -534,7 +534,9 @@ function sendLine() {
   else typeAhead(line);
 }
 
-// Enter sends the line, unless it only ends a composition of the input method.
+// Enter sends the line, unless it only ends a composition of the input method:
+// the engine marks that Enter with isComposing, or, as Safari does, with the
+// key code 229.
 entry.addEventListener("keydown", (event) => {
   if (event.key !== "Enter" || event.isComposing || event.keyCode === 229) return;
   event.preventDefault();
@@ -580,6 +582,7 @@ share.addEventListener("click", async () => {
     }
   }
   try {
+    // Browsers do not let a page served over plain http write here.
     await navigator.clipboard.writeText(address);
     inBoth(shared, "链接已复制到剪贴板，粘贴发给朋友，朋友打开就能看到你这一局。链接里有你输入的全部内容，包括姓名。",
            "The link has been copied to the clipboard. Paste it into a message to a friend: when they open it, they will see your game. It holds everything you typed, your name too.");
