@@ -73,12 +73,17 @@ TEST(NumberReading, StoresNothingOnceTheInputFailedOrEnded)
     std::string word = "kept";
     read_word(failed, word);
     EXPECT_EQ("kept", word);
+    std::int32_t answer = 1;
+    EXPECT_TRUE(ask_yes_no(failed, answer));
     std::fclose(failed.file);
 
     input ended{file_with("5")};
     read_number(ended, value);
     read_number(ended, value);
     EXPECT_EQ(5, value);
+    read_word(ended, word);
+    EXPECT_EQ("kept", word);
+    EXPECT_TRUE(ask_yes_no(ended, answer));
     EXPECT_FALSE(ended.failed);
     std::fclose(ended.file);
 }
