@@ -249,7 +249,14 @@ TEST(InputReading, WhatThePlayerTypesIsReadByFixedRules)
          grown_up_dodging},
         {"empty input", "", left_brain_at_1},
         {"input that ends after the name", "Ming", left_brain_at_1},
+        // rule: budget: a total of exactly the budget
+        {"attributes not read before the input ends are 0: 20 is within the budget", "Ming\n20\n",
+         left_brain_at_1},
         {"digits up to the end of input are kept", "Ming\n6\n7\n7", grown_up_dodging},
+        // rule: budget: a total of exactly the budget
+        // rule: survival limit: strength one above the limit at year 2's check
+        {"a question after the input ended keeps the last answer, a yes", "Ming\n6\n7\n7\n1\n",
+         up_to_year2 + line(ate) + year3_question + line(gave_away)},
         // rule: survival limit: strength at the limit at year 4's check
         {"1x is yes, then x fails the next read (0, no)", "Ming\n6\n6\n6\n1x\n1\n1\n",
          up_to_year2 + line(ate) + year3_question + line(kept) + year4_question + line(studied) +
