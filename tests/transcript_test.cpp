@@ -232,6 +232,10 @@ TEST(InputReading, WhatThePlayerTypesIsReadByFixedRules)
         {"a GBK name", "\xC0\xEE\xC3\xF7\n6\n7\n7\n0\n0\n0\n0\n", grown_up_dodging},
         {"a non-number is 0 and stops all reading", "Ming\n6\n7\nseven\n1\n", left_brain_at_1},
         {"a sign alone is no number", "Ming\n6\n7\n-\n", left_brain_at_1},
+        // Read as 6 or -6, the strength would let the 7s be read too, and an
+        // intelligence of 7 does not die at age one
+        {"a sign must touch its digits", "Ming\n+ 6\n7\n7\n", left_brain_at_1},
+        {"a second sign is no digit", "Ming\n+-6\n7\n7\n", left_brain_at_1},
         // Typed Ming ５ 7 7: a full-width digit is a word, so the strength is 0
         // and the others are never read; intelligence 0 is checked first
         {"a full-width digit is no number: 0, and nothing more is read", "Ming\n\xA3\xB5\n7\n7\n",
@@ -265,6 +269,8 @@ TEST(InputReading, WhatThePlayerTypesIsReadByFixedRules)
         {"a name of a million bytes plays like a short one",
          std::string(1 << 20, 'a') + "\n6\n7\n7\n0\n0\n0\n0\n", grown_up_dodging},
         {"a NUL byte belongs to the name", std::string("Mi\0ng\n6\n7\n7\n", 13), grown_up_dodging},
+        {"bytes other readers count as blanks belong to the name",
+         "Mi\x1c\x1f\x85\xA0ng\n6\n7\n7\n", grown_up_dodging},
     });
 }
 
