@@ -81,16 +81,17 @@ GAMES = [
 ]
 
 # What the page says under its title, a line in each language: the name is
-# one word, and a second word is read as the strength; only the half-width
-# digits make numbers; the budget, the yes/no rule, and what a word where a
-# number is asked does.
-RULES = ("姓名不能有空格：输入“Li Ming”，Ming 会被当成力量。数字只认半角 0–9，“５”“六”“6点”的“点”"
-         "都不算。力量、敏捷、智力合计最多 20 点；回答 1 为“是”，其他数字为“否”。输入别的，游戏不再等你："
-         "这次算 0，后面都算“否”。\n"
-         'The name is one word: in "Li Ming", "Ming" is read as the strength. Only half-width digits '
-         "0–9 count, not ５, 六 or the 点 of 6点. The attributes total 20 at most; 1 means "
-         "yes, other numbers no. Type anything else and the game reads no more: it counts as 0, "
-         "later answers as no.")
+# one word, and a second word, read as the strength, makes the character die
+# at age one; which digits make numbers; the budget; the yes/no rule; and a
+# word where a number is asked counts as 0, ends the reading, and makes every
+# later question a no.
+RULES = ("姓名不能有空格：“Li Ming”的 Ming 被当成力量，你一岁就死。只认英文输入法打出的 0–9，"
+         "“５”“六”“6点”的“点”都不算。三项合计最多 20 点；1 为“是”，其他数字为“否”。"
+         "非数字算 0，游戏不再往下读，余下的问题都算“否”。\n"
+         'The name is one word: "Li Ming" makes Ming the strength; you die at age one. Only '
+         "English-keyboard digits 0–9 count, not ５, 六 or the 点 of 6点. At most 20 points in "
+         "all; 1 is yes, other numbers no. A non-number counts as 0 and the game stops reading: "
+         "later questions are no.")
 
 # What the page says when the game cannot run, above the error itself.
 TROUBLE = ("游戏无法运行。请用最新版的 Chrome、Edge、Firefox、Safari 或手机自带的浏览器"
@@ -103,14 +104,17 @@ TROUBLE = ("游戏无法运行。请用最新版的 Chrome、Edge、Firefox、Sa
 # it has copied the link, and when it shows the link for the player to copy.
 # Each says that the link holds all that was typed, the name too.
 COPIED = ("链接已复制到剪贴板，粘贴发给朋友，朋友打开就能看到你这一局。链接里有你输入的全部内容，包括姓名。"
-          "The link has been copied to the clipboard. Paste it into a message to a friend: when "
-          "they open it, they will see your game. It holds everything you typed, your name too.")
-SHARING = ("分享的是这一局的链接。链接里有你输入的全部内容，包括姓名。"
-           "You are sharing the link to this game. It holds everything you typed, your name too.")
-COPY_IT = ("没能自动复制。这一局的链接在下面，已经替你选中，把整条链接复制下来发给朋友吧。"
+          "The link is copied to the clipboard. Paste it into a message to a friend, and when "
+          "they open it they will see your game. The link holds everything you typed, "
+          "including your name.")
+SHARING = ("你分享的是这一局的链接。链接里有你输入的全部内容，包括姓名。"
+           "You are sharing the link to this game. The link holds everything you typed, "
+           "including your name.")
+COPY_IT = ("没能自动复制。这一局的链接就在下面，已经替你选中了，把整条链接复制下来发给朋友吧。"
            "链接里有你输入的全部内容，包括姓名。"
-           "The link could not be copied for you. It is below, selected: copy all of it and "
-           "send it to a friend. It holds everything you typed, your name too.")
+           "The link could not be copied automatically. It is shown below, already selected: "
+           "copy the whole link and send it to a friend. The link holds everything you typed, "
+           "including your name.")
 
 
 def why(asked, word, typed, counted):

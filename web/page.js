@@ -570,8 +570,8 @@ share.addEventListener("click", async () => {
   if (navigator.share) {
     // Said before the sheet opens, over the page: a phone's leaves the
     // page's upper part in sight, a computer's most of it.
-    inBoth(shared, "分享的是这一局的链接。链接里有你输入的全部内容，包括姓名。",
-           "You are sharing the link to this game. It holds everything you typed, your name too.");
+    inBoth(shared, "你分享的是这一局的链接。链接里有你输入的全部内容，包括姓名。",
+           "You are sharing the link to this game. The link holds everything you typed, including your name.");
     link.hidden = true;
     shared.hidden = false;
     try {
@@ -585,11 +585,11 @@ share.addEventListener("click", async () => {
     // Browsers do not let a page served over plain http write here.
     await navigator.clipboard.writeText(address);
     inBoth(shared, "链接已复制到剪贴板，粘贴发给朋友，朋友打开就能看到你这一局。链接里有你输入的全部内容，包括姓名。",
-           "The link has been copied to the clipboard. Paste it into a message to a friend: when they open it, they will see your game. It holds everything you typed, your name too.");
+           "The link is copied to the clipboard. Paste it into a message to a friend, and when they open it they will see your game. The link holds everything you typed, including your name.");
     link.hidden = true;
   } catch (error) {
-    inBoth(shared, "没能自动复制。这一局的链接在下面，已经替你选中，把整条链接复制下来发给朋友吧。链接里有你输入的全部内容，包括姓名。",
-           "The link could not be copied for you. It is below, selected: copy all of it and send it to a friend. It holds everything you typed, your name too.");
+    inBoth(shared, "没能自动复制。这一局的链接就在下面，已经替你选中了，把整条链接复制下来发给朋友吧。链接里有你输入的全部内容，包括姓名。",
+           "The link could not be copied automatically. It is shown below, already selected: copy the whole link and send it to a friend. The link holds everything you typed, including your name.");
     link.textContent = address;
     link.hidden = false;
     getSelection().selectAllChildren(link);
