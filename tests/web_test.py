@@ -85,7 +85,7 @@ GAMES = [
 # at age one; which digits make numbers; the budget; the yes/no rule; and a
 # word where a number is asked counts as 0, ends the reading, and makes every
 # later question a no.
-RULES = ("姓名不能有空格：“Li Ming”的 Ming 被当成力量，你一岁就死。只认英文输入法打出的 0–9，"
+RULES = ("姓名不能有空格：Li Ming 的 Ming 被当成力量，你一岁就死。数字只认英文输入法打出的 0–9，"
          "“５”“六”“6点”的“点”都不算。三项合计最多 20 点；1 为“是”，其他数字为“否”。"
          "非数字算 0，游戏不再往下读，余下的问题都算“否”。\n"
          'The name is one word: "Li Ming" makes Ming the strength; you die at age one. Only '
