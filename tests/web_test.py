@@ -341,14 +341,19 @@ def policy_hash(text):
 
 
 # Put before the page's own script in a copy of the page: holds the game's
-# WebAssembly back until the test calls releaseGame(), and records in `seen`
-# the text of the screen in every frame from the first on ("" while it is
-# hidden), each change once.
+# WebAssembly back until the test calls releaseGame() (`gameAsked` is true
+# once the page has asked for it), and records in `seen` the text of the
+# screen in every frame from the first on ("" while it is hidden), each
+# change once.
 HOLD = """{
   window.seen = [];
+  window.gameAsked = false;
   const instantiate = WebAssembly.instantiate;
   const held = new Promise((resolve) => { window.releaseGame = resolve; });
-  WebAssembly.instantiate = (...args) => held.then(() => instantiate(...args));
+  WebAssembly.instantiate = (...args) => {
+    gameAsked = true;
+    return held.then(() => instantiate(...args));
+  };
   const record = () => {
     const screen = document.getElementById("screen");
     const text = screen && screen.getClientRects().length > 0 ? screen.textContent : "";
@@ -373,6 +378,15 @@ def held_copy(page, folder):
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
+
+
+# Run in the page: `idleSeen` becomes true once a frame and then a timer have
+# run, and so all that the page had set going before (its next frame's work,
+# its timers of no delay), the frame painted too.
+IDLE = """
+window.idleSeen = false;
+requestAnimationFrame(() => setTimeout(() => { window.idleSeen = true; }, 0));
+"""
 
 
 def wait_until(condition, what, seconds=10):
@@ -442,10 +456,23 @@ class PagePlayer:
         self.assertTrue(self.settled())
         self.assertEqual("entry", self.focused())
 
+    def idle(self):
+        """Waits until the page has done all it set going so far: the address
+        kept after a line, the frame painted (IDLE)."""
+        self.browser.run(IDLE)
+        wait_until(lambda: self.browser.run("return window.idleSeen;"), "a frame and a timer in the page")
+
     def fragment(self):
         """The page's address after "#", once it has caught up with the screen."""
-        time.sleep(0.1)
+        self.idle()
         return self.browser.run("return location.hash.slice(1);")
+
+    def paste(self, url):
+        """Opens `url` in the open tab as a player pastes a link there: after
+        the page has done what the last Enter set going (a player's paste
+        comes frames later), so the address it replaces is the page's own."""
+        self.idle()
+        self.browser.open(url)
 
     def type_line(self, line):
         """Types a line and Enter, then waits for the page to show its echo."""
@@ -583,13 +610,16 @@ class WebPage(PagePlayer):
                 with self.subTest(what):
                     self.browser.open("about:blank")
                     self.browser.open(held.as_uri() + "#" + fragment_of(lines))
-                    time.sleep(0.3)  # frames go by while the game is held back
+                    # Frames go by while the game is held back: the page has
+                    # asked for it, and a frame has been painted since.
+                    wait_until(lambda: self.browser.run("return window.gameAsked;"), "the game asked for")
+                    self.idle()
                     self.browser.run("window.releaseGame();")
                     waiting = self.settled()
                     expected, still_waiting = console_screen(tuple(lines))
                     self.assertEqual(expected, self.screen())
                     self.assertEqual(still_waiting, waiting)
-                    time.sleep(0.1)  # a frame painted since
+                    self.idle()  # a frame painted since
                     self.assertEqual(["", expected], self.browser.run("return window.seen;"))
 
     def test_play_again_starts_a_fresh_game(self):
@@ -674,7 +704,11 @@ class WebPage(PagePlayer):
                 self.assertFalse(self.play(lines))
                 self.browser.run(STANDINS, share, clipboard)
                 self.browser.click("share")
-                time.sleep(0.3)
+                # The case's line (the sheet's comes before a refusal), and
+                # then nothing more.
+                wait_until(lambda: self.shown("shared") and self.browser.run(
+                    "return document.getElementById('shared').textContent;") == line, "the share's line")
+                self.idle()
                 handed = self.browser.run("return window.handed;")
                 self.assertEqual([[handed_to, address]] if handed_to else [], handed)
                 if line:
@@ -714,7 +748,7 @@ class WebPage(PagePlayer):
                         {key: "Enter", isComposing: arguments[0], bubbles: true, cancelable: true});
                     Object.defineProperty(enter, "keyCode", {value: arguments[1]});
                     entry.dispatchEvent(enter);""", composing, key_code)
-                time.sleep(0.3)
+                self.idle()
                 self.assertEqual(before, self.screen())
                 self.assertTrue(self.type_line(""))  # the composed text is sent by the next Enter
                 self.assertEqual(console_screen(("李",))[0], self.screen())
@@ -736,7 +770,7 @@ class WebPage(PagePlayer):
                 self.play(mine)
                 self.browser.run("window.notLoadedAgain = true;")
                 fragment = fragment_of(theirs)
-                self.browser.open(PAGE.as_uri() + "#" + fragment)
+                self.paste(PAGE.as_uri() + "#" + fragment)
                 expected, still_waiting = console_screen(tuple(theirs))
                 wait_until(lambda: self.screen() == expected, "the other game's screen")
                 self.assertEqual(still_waiting, self.settled())
@@ -776,7 +810,7 @@ class WebPage(PagePlayer):
              lambda: self.browser.type("7\n")),
             ("play again", OVER_BUDGET, BROKEN_MEMORY_VIEW, lambda: self.browser.click("again")),
             ("a link pasted into the tab", ["Ming", "6"], BROKEN_MEMORY_VIEW,
-             lambda: self.browser.open(link)),
+             lambda: self.paste(link)),
         ]
         for what, lines, breakage, run in cases:
             with self.subTest(what):
@@ -926,7 +960,7 @@ class WebPage(PagePlayer):
         ending = console_screen(tuple(lines))[0]
         # Enter pressed once more, and again, wherever the focus now is.
         self.browser.press("\n\n ")
-        time.sleep(0.5)
+        self.idle()
         self.assertEqual(ending, self.screen())
         self.assertTrue(self.shown("again"))
 
@@ -1005,7 +1039,7 @@ class WebPage(PagePlayer):
             self.assertEqual(asked_with([]), description())
             play_on([], game[:3])
         with self.subTest("a link pasted into the open tab"):
-            self.browser.open(PAGE.as_uri() + "#" + fragment_of(game[:2]))
+            self.paste(PAGE.as_uri() + "#" + fragment_of(game[:2]))
             wait_until(lambda: description() == asked_with(game[:2]), "the pasted game's line described")
             play_on(game[:2], game[2:])
         with self.subTest("lines typed before the game is ready"):
@@ -1141,7 +1175,7 @@ class PhoneScreen(PagePlayer):
         # Every text, the answers too, reads well against the page.
         for ratio in self.browser.run(CONTRAST, "h1, p:not([hidden]), #screen, #screen .answer"):
             self.assertGreaterEqual(ratio, 4.5)
-        time.sleep(0.3)  # a frame painted before the picture is taken
+        self.idle()  # a frame painted before the picture is taken
         self.browser.screenshot(PAGE.parent / f"childhood-phone-{self.engine}-{scheme}.png")
 
 
