@@ -23,7 +23,7 @@ import tempfile
 import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests"))
-from browsers import start_browser  # noqa: E402
+from browsers import clean_up_at_exit, start_browser  # noqa: E402
 
 # A whole game to the end of childhood, with a Chinese name.
 GAME = ["李明", "6", "7", "7", "0", "0", "0", "0"]
@@ -143,6 +143,7 @@ def measure(page, rate, games):
 
 
 def main():
+    clean_up_at_exit()
     page, rate = sys.argv[1], float(sys.argv[2])
     targets = [float(t) for t in sys.argv[3:6]]
     browsers, games = 10, 7

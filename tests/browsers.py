@@ -13,11 +13,9 @@ a page.
 
 Each browser keeps its files in a folder of its own in the temporary
 folder, childhood-ENGINE-*, which is also the TMPDIR of the processes it
-starts, and by which they are found: when it quits, and when this program
-ends, however it ends, what is left of them is ended and the folder
-removed. Importing this module makes SIGTERM and SIGHUP (a CI runner's
-time-out, `timeout`, a closed terminal), sent to this program alone, end it
-as Ctrl+C does, so that it gets to do that.
+starts, and by which they are found: when it quits, and, once the program
+has called clean_up_at_exit(), when the program ends, however it ends, what
+is left of them is ended and the folder removed.
 """
 import atexit
 import base64
@@ -54,11 +52,6 @@ def interrupt(number, frame):
     """A signal handler that stops the program as Ctrl+C does."""
     raise KeyboardInterrupt(signal.Signals(number).name)
 
-
-# Not an exception of its own: unittest records any other exception raised
-# in a test and goes on with the next one; KeyboardInterrupt ends the run.
-signal.signal(signal.SIGTERM, interrupt)
-signal.signal(signal.SIGHUP, interrupt)
 
 FOLDERS = set()  # the folders of the browsers not yet closed
 
@@ -138,13 +131,26 @@ def close_all():
         close(folder)
 
 
-@atexit.register
 def close_at_exit():
     """close_all() as the program ends, however it ends; a second signal
     does not cut it short."""
     for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
         signal.signal(number, signal.SIG_IGN)
     close_all()
+
+
+def clean_up_at_exit():
+    """Has every browser not yet closed ended, and its folder removed, when
+    this program ends: at its exit, and on SIGTERM and SIGHUP (a CI runner's
+    time-out, `timeout`, a closed terminal), sent to this program alone,
+    which end it as Ctrl+C does. A program calls it once, before it starts
+    a browser."""
+    # Not an exception of its own: unittest records any other exception
+    # raised in a test and goes on with the next one; KeyboardInterrupt ends
+    # the run.
+    signal.signal(signal.SIGTERM, interrupt)
+    signal.signal(signal.SIGHUP, interrupt)
+    atexit.register(close_at_exit)
 
 
 class ChromeDriver(webdriver.Chrome):

@@ -353,6 +353,7 @@ class ScreenReader:
 
 
 if __name__ == "__main__":
+    browsers.clean_up_at_exit()
     web_test.NATIVE_GAME = os.path.abspath(sys.argv[1])
     PAGE = pathlib.Path(sys.argv[2]).resolve()
     for engine in sys.argv[3:] or ["chromium", "firefox"]:

@@ -1180,6 +1180,7 @@ class PhoneScreen(PagePlayer):
 
 
 if __name__ == "__main__":
+    browsers.clean_up_at_exit()
     NATIVE_GAME = os.path.abspath(sys.argv[1])
     PAGE = pathlib.Path(sys.argv[2]).resolve()
     BYTES_PAGE = pathlib.Path(sys.argv[3]).resolve()
