@@ -43,6 +43,7 @@ if __name__ == "__main__":
 import browsers  # noqa: E402
 import web_test  # noqa: E402
 
+NATIVE_GAME = None
 PAGE = None
 
 # Whole games: what they are, the lines in the address when the page opens,
@@ -281,9 +282,9 @@ class ScreenReader:
                 for line in lines:
                     self.browser.type(line)
                     self.desktop.settle(quiet=0.5, patience=0.5)
-                    before = web_test.console_screen(tuple(typed))[0]
+                    before = web_test.native_screen(NATIVE_GAME, tuple(typed))[0]
                     typed.append(line)
-                    after, waiting = web_test.console_screen(tuple(typed))
+                    after, waiting = web_test.native_screen(NATIVE_GAME, tuple(typed))
                     self.browser.type("\n")
                     heard = self.desktop.settle()
                     said = len(compact(" ".join(heard)))
@@ -305,7 +306,7 @@ class ScreenReader:
         """On open: the game's prompt, after the field's label when Orca
         speaks it (while Chromium still loads the page it may not), and
         nothing else of the game's screen."""
-        screen = web_test.console_screen(tuple(restored))[0]
+        screen = web_test.native_screen(NATIVE_GAME, tuple(restored))[0]
         prompt = screen.rstrip().rsplit("\n", 1)[-1]  # a yes or no's ends with a line feed
         heard = compact(" ".join(spoken))
         label = compact(self.label())
@@ -354,7 +355,7 @@ class ScreenReader:
 
 if __name__ == "__main__":
     browsers.clean_up_at_exit()
-    web_test.NATIVE_GAME = os.path.abspath(sys.argv[1])
+    NATIVE_GAME = os.path.abspath(sys.argv[1])
     PAGE = pathlib.Path(sys.argv[2]).resolve()
     for engine in sys.argv[3:] or ["chromium", "firefox"]:
         name = f"ScreenReaderIn{browsers.ENGINES[engine].name}"

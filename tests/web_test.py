@@ -298,12 +298,18 @@ def bytes_in_pipe(fd):
     return count[0]
 
 
-@functools.lru_cache(maxsize=None)
 def console_screen(lines):
-    """What a GBK console shows after typing `lines`, each only once the game
-    waits for it: the game's output with every line echoed where it was typed.
-    Returns the text and whether the game still waits for input."""
-    with subprocess.Popen([NATIVE_GAME], stdin=subprocess.PIPE,
+    """native_screen() of this suite's NATIVE_GAME."""
+    return native_screen(NATIVE_GAME, lines)
+
+
+@functools.lru_cache(maxsize=None)
+def native_screen(native_game, lines):
+    """What a GBK console shows after typing `lines` into the program
+    `native_game`, each only once the game waits for it: the game's output
+    with every line echoed where it was typed. Returns the text and whether
+    the game still waits for input."""
+    with subprocess.Popen([native_game], stdin=subprocess.PIPE,
                           stdout=subprocess.PIPE) as game:
         os.set_blocking(game.stdout.fileno(), False)
         screen = b""
