@@ -585,6 +585,7 @@ class WebPage(PagePlayer):
                     self.browser.open(held.as_uri())
                     self.assertEqual("entry", self.focused())
                     self.assertEqual(first_screen, self.screen())
+                    self.idle()  # a player types once the page is painted
                     for line in lines:
                         self.browser.type(line + "\n")
                         wait_until(lambda: self.screen().endswith(line + "\n"), f"the echo of {line!r}")
