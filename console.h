@@ -14,11 +14,28 @@
 static_assert(sizeof("你") == 3 && "你"[0] == '\xC4' && "你"[1] == '\xE3',
               "the game's texts must be compiled to GBK (-fexec-charset=GBK)");
 
+// Where the reading stopped and why: the first read that failed on a byte,
+// finding no number there or one out of range. The game has no use for it;
+// the web edition's page tells the player from it why a game ended early.
+struct reading_stop {
+    bool stopped = false;       // such a read failed
+    bool out_of_range = false;  // on a number out of range, not on a word
+    bool question = false;      // it read the answer to a yes/no question
+    bool wanted_more = false;   // a later read found the input failed
+    std::int32_t kept = 0;      // what it stored: 0, or the nearest limit
+    std::size_t written = 0;    // bytes of text the game had written when it began
+    std::size_t at = 0;         // bytes taken before the word or number
+    std::size_t length = 0;     // the number's bytes, or the word's (see measure_stopped_word)
+};
+
 // A byte stream read by the game's rules. Both flags only ever turn true.
 struct input {
-    std::FILE* file;      // where the bytes come from
-    bool failed = false;  // a read found no number, or one out of range
-    bool ended = false;   // the bytes have run out
+    std::FILE* file;            // where the bytes come from
+    bool failed = false;        // a read found no number, or one out of range
+    bool ended = false;         // the bytes have run out
+    bool reading_name = false;  // the read going on, or last begun, is the name's
+    std::size_t taken = 0;      // bytes taken, not counting one put back
+    reading_stop stop{};        // where the reading stopped, once it has
 };
 
 // Makes the process ready to talk: a write to a closed pipe must fail
@@ -47,3 +64,11 @@ void read_number(input& in, std::int32_t& number);
 
 // Reads a number into `answer` and tells whether it means yes (exactly 1).
 bool ask_yes_no(input& in, std::int32_t& answer);
+
+// After a read that failed on a word, reads on to the next blank, or to
+// `word_limit` bytes of the word, and adds what it took to `in.stop.length`:
+// a word failing a read counts its sign alone until then. The native game
+// never calls it: it reads nothing after a failure, and a terminal's last
+// line need not end. The web edition's reader does, as every line the page
+// hands it ends with a line break.
+void measure_stopped_word(input& in);

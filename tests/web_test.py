@@ -161,7 +161,9 @@ WORDS = [
     # rule: survival limit: strength at the limit at year 4's check
     ("1x: a yes, then x at the next question", ["Ming", "6", "6", "6", "1x"],
      ["Ming", "6", "6", "6", "1"], "x", "1x", "no"),
-    ("a long word, cut short", ["Ming", "x" * 17], ["Ming"], "x" * 16 + "…", None, "0"),
+    # The note cuts a word past 16 characters: one of 16 stands whole.
+    ("a word of 16 characters, whole", ["Ming", "六" * 16], ["Ming"], "六" * 16, None, "0"),
+    ("a word of 17 characters, cut short", ["Ming", "x" * 17], ["Ming"], "x" * 16 + "…", None, "0"),
     # A number beyond what the game takes stops its reading as a word does.
     ("a number too large", ["小明", "99999999999"], ["小明"], "99999999999", None, "2147483647"),
     ("a number too small, on a line with more", ["小明", "5 -2147483649 5"], ["小明", "5"],

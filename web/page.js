@@ -75,28 +75,28 @@ function toGbk(text) {
 // Thrown by the game's exit to end its run.
 const exited = {};
 
-// Runs the game afresh on `lines`, handing it one line a read as a terminal
-// does, and returns the screen a console shows at that point: `parts`, the
-// game's output and the player's lines (`answer`) where they were read, in
-// order; `waiting`, true when the game asks for a line not typed yet (the
-// screen stops there, the game is told its input has ended, and what it
-// writes after is not shown); `used`, how many of the lines it read;
-// `last`, the last byte it asked for, as {line, byte} (the byte's place in
-// the line's GBK bytes), or null; and `lastWrite`, the bytes of the last
-// write shown (the game writes what it asks with, a prompt or a question,
-// in one write before the read). The game always gives the same output for
-// the same input, so this is the screen of the one game the player is
-// playing.
+// Runs the game afresh on `lines`, handing it at most one line a read as a
+// terminal does, and returns the screen a console shows at that point:
+// `parts`, the game's output and the player's lines (`answer`) where they
+// were read, in order; `waiting`, true when the game asks for a line not
+// typed yet (the screen stops there, the game is told its input has ended,
+// and what it writes after is not shown); `used`, how many of the lines it
+// read; `written`, the bytes of all the output shown, and `writes`, where
+// each write ends in them (the game writes what it asks with, a prompt or a
+// question, in one write before the read); and what the game's
+// reader tells of its reading (readerRecord). The game always gives the same
+// output for the same input, so this is the screen of the one game the
+// player is playing.
 function play(lines) {
   const decoder = new TextDecoder("gbk");
   const parts = [];
   const output = [];   // bytes written since the last line was read
+  const written = [];  // every byte written and shown
+  const writes = [];   // where each write ends in them
   let waiting = false;
   let next = 0;        // the next line to hand over
   let pending = null;  // the bytes of the line being read, or null between reads
   let at = 0;          // how many of them the game has taken
-  let last = null;     // the last byte handed over
-  let lastWrite = [];  // the bytes of the last write shown
   let memory = null;
 
   function endOutput() {
@@ -119,7 +119,6 @@ function play(lines) {
   // returns 0 for success or an error number.
   const system = {
     fd_read(fd, list, count, done) {
-      const view = new DataView(memory.buffer);
       let total = 0;
       if (fd === 0 && !waiting && pending === null) {
         if (next === lines.length) {
@@ -132,31 +131,30 @@ function play(lines) {
           next++;
         }
       }
-      // One byte a call: the game asks for the next only when a read needs
-      // it, so the last byte it asked for is where its reading stopped.
-      for (let i = 0; fd === 0 && pending !== null && total === 0 && i < count; i++) {
-        if (view.getUint32(list + 8 * i + 4, true) > 0) {
-          view.setUint8(view.getUint32(list + 8 * i, true), pending[at]);
-          last = {line: next - 1, byte: at};
-          at++;
-          total = 1;
-          if (at === pending.length) pending = null;  // this read ends with the line
+      for (const [address, length] of fd === 0 && pending !== null ? buffers(list, count) : []) {
+        const piece = pending.slice(at, at + length);
+        new Uint8Array(memory.buffer, address, piece.length).set(piece);
+        at += piece.length;
+        total += piece.length;
+        if (at === pending.length) {
+          pending = null;  // this read ends with the line
+          break;
         }
       }
-      view.setUint32(done, total, true);
+      new DataView(memory.buffer).setUint32(done, total, true);
       return 0;
     },
     fd_write(fd, list, count, done) {
       let total = 0;
-      if (fd === 1 && !waiting) lastWrite = [];
       for (const [address, length] of buffers(list, count)) {
         if (fd === 1 && !waiting) {
           const bytes = new Uint8Array(memory.buffer, address, length);
           output.push(...bytes);
-          lastWrite.push(...bytes);
+          written.push(...bytes);
         }
         total += length;
       }
+      if (fd === 1 && !waiting) writes.push(written.length);
       new DataView(memory.buffer).setUint32(done, total, true);
       return 0;
     },
@@ -179,8 +177,29 @@ function play(lines) {
     parts: parts,
     waiting: waiting,
     used: next,
-    last: last,
-    lastWrite: lastWrite,
+    written: written,
+    writes: writes,
+    reader: readerRecord(),
+  };
+}
+
+// What the game's reader kept of the run just ended, asked of the game
+// itself (console.h says what each fact means): whether the read going on,
+// or last begun, is the name's; and `stop`, where its reading stopped and
+// why, or null when no read failed on what was typed.
+function readerRecord() {
+  const reader = game.exports;
+  return {
+    name: reader.reading_name() === 1,
+    stop: reader.reading_stopped() !== 1 ? null : {
+      outOfRange: reader.reading_out_of_range() === 1,
+      question: reader.reading_question() === 1,
+      wantedMore: reader.reading_wanted_more() === 1,
+      kept: reader.reading_kept(),
+      written: reader.reading_written() >>> 0,
+      at: reader.reading_at() >>> 0,
+      length: reader.reading_length() >>> 0,
+    },
   };
 }
 
@@ -226,11 +245,10 @@ function fail(error) {
 }
 
 // Asks a phone for the keyboard of the game's next read: text for the name,
-// digits for every read after it. The name has been read once a line holds
-// a character other than the game's blanks (space, tab, CR, LF, VT, FF).
-function chooseKeyboard() {
-  const named = typed.some((line) => /[^ \t\n\r\v\f]/.test(line));
-  entry.inputMode = named ? "numeric" : "text";
+// digits for every read after it. The game tells, after a run, which read
+// it is at (`name`, see readerRecord).
+function chooseKeyboard(name) {
+  entry.inputMode = name ? "text" : "numeric";
 }
 
 // Lets the player type and send a line, or not.
@@ -355,7 +373,7 @@ function show() {
   if (result.waiting) {
     showEnding(false);
     enableEntry(true);
-    chooseKeyboard();
+    chooseKeyboard(result.reader.name);
     describeField();
     if (document.activeElement !== entry) entry.focus();
     entry.scrollIntoView({block: "nearest"});
@@ -374,80 +392,44 @@ function show() {
   }
 }
 
-// The blanks that end a word or a number for the game: space, tab, CR, LF,
-// VT and FF.
-const BLANK = /[ \t\n\r\v\f]/;
-
-// Where the game's reading of `lines` stopped early, for `result`, an
-// ending that play(lines) gave: {typed, word, asked, counted, beyond}, the
-// line typed, the word in it where a number was due (or the number too
-// large or too small for the game), the line the game asked for that
-// number with, what it counted as ("0" or a limit for an attribute, "no"
-// for an answer), and for a number, whether it was too "large" or too
-// "small"; or null when every number the game wanted was there. The game
-// puts back the byte that ends a number, so the last byte it asked for
-// begins the word that stopped it (or follows the sign the word begins
-// with); or is the byte after a number too large or too small, which stops
-// it as well; or is a blank after the last number it wanted.
+// Why the game's reading of `lines` stopped early, for `result`, an ending
+// that play(lines) gave, as the game's reader tells it: {typed, word,
+// asked, question, kept, outOfRange}, the line typed, the word in it where
+// a number was due (or the number too large or too small for the game), the
+// line the game asked for that number with, whether that was a question,
+// and what the game kept (0, or the nearest limit); or null when every
+// number the game wanted was there. A word failed the very read that wanted
+// a number; a number too large or too small was still taken, as the limit,
+// so it tells of a stop only where the game wanted more after it.
 function stoppedAt(lines, result) {
-  if (result.waiting || result.last === null) return null;
-  const line = result.last.line;
+  const stop = result.reader.stop;
+  if (result.waiting || stop === null || (stop.outOfRange && !stop.wantedMore)) return null;
+  // The line that holds the byte where the word began, and the word's
+  // characters in it: those that hold its bytes.
+  let line = 0;
+  let start = stop.at;  // the word's first byte, in its line
+  while (start >= toGbk(lines[line] + "\n").length) start -= toGbk(lines[line++] + "\n").length;
   const characters = Array.from(lines[line]);
-  let start = 0;  // the character that holds the last byte asked for
-  for (let byte = 0; start < characters.length; start++) {
-    byte += toGbk(characters[start]).length;
-    if (byte > result.last.byte) break;
+  let first = 0;
+  for (let byte = 0; byte < start; first++) byte += toGbk(characters[first]).length;
+  let end = first;
+  for (let byte = 0; byte < stop.length && end < characters.length; end++) {
+    byte += toGbk(characters[end]).length;
   }
-  let first = start;  // where the number just before it begins
-  while (first > 0 && /[0-9]/.test(characters[first - 1])) first--;
-  if (first > 0 && first < start && "+-".includes(characters[first - 1])) first--;
-  const number = characters.slice(first, start).join("");
-  const value = first < start ? BigInt(number) : 0n;
-  if (value > 2147483647n || value < -2147483648n) {
-    // The game kept the nearest limit and read no more. Whether it would
-    // have read more, it tells: given that limit, which it takes whole, it
-    // asks for another line.
-    const limit = value > 0n ? "2147483647" : "-2147483648";
-    if (!cutAt(lines, line, characters.slice(0, first).concat(limit)).waiting) return null;
-    const cut = cutAt(lines, line, characters.slice(0, first));
-    return {
-      typed: lines[line],
-      word: number,
-      asked: cut.asked,
-      counted: cut.counted === "no" ? "no" : limit,
-      beyond: limit.startsWith("-") ? "small" : "large",
-    };
+  // The line it asked with is the last write before that read began.
+  let from = 0;
+  for (const write of result.writes) {
+    if (write < stop.written) from = write;
   }
-  if (start > 0 && "+-".includes(characters[start - 1])) start--;
-  if (start === characters.length || BLANK.test(characters[start])) return null;
-  // Whether a number was still due there, the game tells: played with a
-  // line break in the word's place, it asks for another line.
-  const cut = cutAt(lines, line, characters.slice(0, start));
-  if (!cut.waiting) return null;
-  let end = start;
-  while (end < characters.length && !BLANK.test(characters[end])) end++;
+  const asked = new TextDecoder("gbk")
+    .decode(Uint8Array.from(result.written.slice(from, stop.written))).trimEnd();
   return {
     typed: lines[line],
-    word: characters.slice(start, end).join(""),
-    asked: cut.asked,
-    counted: cut.counted,
-    beyond: null,
-  };
-}
-
-// The game played with the lines before line `line` of `lines`, then
-// `characters` as that line: {waiting, asked, counted}, whether it asks for
-// another line, the line it asks with (what it wrote last, in one piece
-// before the read), and what a word there would count as: "0" after a
-// prompt, "no" after a question, which ends with a line break.
-function cutAt(lines, line, characters) {
-  const again = play(lines.slice(0, line).concat(characters.join("")));
-  const written = new TextDecoder("gbk").decode(Uint8Array.from(again.lastWrite));
-  const asked = written.trimEnd();
-  return {
-    waiting: again.waiting,
+    word: characters.slice(first, end).join(""),
     asked: asked.slice(asked.lastIndexOf("\n") + 1),
-    counted: written.endsWith("\n") ? "no" : "0",
+    question: stop.question,
+    kept: stop.kept,
+    outOfRange: stop.outOfRange,
   };
 }
 
@@ -461,14 +443,14 @@ function shortened(text) {
 // it in both languages.
 function explained(stop) {
   const inLine = stop.word !== stop.typed;
-  const counted = stop.counted === "no" ? ["“否”", "a no"] : [stop.counted, stop.counted];
+  const counted = stop.question ? ["“否”", "a no"] : [String(stop.kept), String(stop.kept)];
   let because = ["只有半角数字 0–9 才算数字", "Only half-width digits 0–9 count"];
-  if (stop.beyond === "large") {
-    because = ["这个数太大了，最大只能是 2147483647",
-               "That number is too large: the largest the game takes is 2147483647"];
-  } else if (stop.beyond === "small") {
-    because = ["这个数太小了，最小只能是 -2147483648",
-               "That number is too small: the smallest the game takes is -2147483648"];
+  if (stop.outOfRange && stop.kept > 0) {
+    because = [`这个数太大了，最大只能是 ${stop.kept}`,
+               `That number is too large: the largest the game takes is ${stop.kept}`];
+  } else if (stop.outOfRange) {
+    because = [`这个数太小了，最小只能是 ${stop.kept}`,
+               `That number is too small: the smallest the game takes is ${stop.kept}`];
   }
   const chinese = [`游戏问“${stop.asked}”时，读到的是“`, typedText(shortened(stop.word)), "”"];
   if (inLine) chinese.push("（在你输入的“", typedText(shortened(stop.typed)), "”里）");
@@ -495,7 +477,7 @@ function prepare() {
   screen.textContent = shown;
   screen.hidden = !newGame;
   enableEntry(newGame);
-  chooseKeyboard();
+  chooseKeyboard(newGame);  // a fresh game reads the name first
   if (newGame) {
     describeField();
     entry.focus();
@@ -509,7 +491,10 @@ function typeAhead(line) {
   append(news, line + "\n", true);
   screen.append(news);
   shown += line + "\n";
-  chooseKeyboard();
+  // The game, not ready yet, cannot tell which read comes next: a line typed
+  // ahead is taken for the name. A blank one leaves the name still due, and
+  // the game says so once it is ready.
+  chooseKeyboard(false);
   setTimeout(keepLinesInAddress, 0);
   entry.scrollIntoView({block: "nearest"});
 }
