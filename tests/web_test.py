@@ -85,9 +85,9 @@ GAMES = [
 # at age one; which digits make numbers; the budget; the yes/no rule; and a
 # word where a number is asked counts as 0, ends the reading, and makes every
 # later question a no.
-RULES = ("姓名不能有空格：Li Ming 的 Ming 被当成力量，你一岁就死。数字只认英文输入法打出的 0–9，"
-         "“５”“六”“6点”的“点”都不算。三项合计最多 20 点；1 为“是”，其他数字为“否”。"
-         "非数字算 0，游戏不再往下读，余下的问题都算“否”。\n"
+RULES = ("姓名不能有空格：输入 Li Ming，Ming 会被当成力量，你一岁就死。"
+         "数字只认英文输入法打出的 0–9，“５”“六”“6点”的“点”都不算。"
+         "三项合计最多 20 点；1 为“是”，其他为“否”。非数字算 0，游戏不再往下读，余下的问题都算“否”。\n"
          'The name is one word: "Li Ming" makes Ming the strength; you die at age one. Only '
          "English-keyboard digits 0–9 count, not ５, 六 or the 点 of 6点. At most 20 points in "
          "all; 1 is yes, other numbers no. A non-number counts as 0 and the game stops reading: "
