@@ -8,7 +8,8 @@
 
 namespace transcript {
 
-// The line break as it reaches the console: Windows writes text mode.
+// The line break as it reaches the console: on Windows, text mode turns each
+// line feed into CR LF.
 #ifdef _WIN32
 inline const std::string eol = "\r\n";
 #else
