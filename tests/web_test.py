@@ -125,7 +125,8 @@ def why(asked, word, typed, counted):
     read as the nearest limit (`counted`, for an attribute)."""
     where = f"（在你输入的“{typed}”里）" if typed else ""
     where_en = f" (in what you typed, “{typed}”)" if typed else ""
-    because = ("只有半角数字 0–9 才算数字", "Only half-width digits 0–9 count")
+    because = ("只有英文输入法打出的 0–9 才算数字",
+               "Only 0–9 typed in English input mode count as digits")
     if re.fullmatch("-[0-9]+", word):
         because = ("这个数太小了，最小只能是 -2147483648",
                    "That number is too small: the smallest the game takes is -2147483648")
@@ -135,9 +136,9 @@ def why(asked, word, typed, counted):
     return (f"游戏问“{asked}”时，读到的是“{word}”{where}。{because[0]}，所以它被当作 "
             + ("“否”" if counted == "no" else counted)
             + "；之后游戏不再读你输入的内容，一路走到了结局。"
-            + f"When the game asked “{asked}”, it read “{word}”{where_en}. {because[1]}, "
-            + "so it counted as " + ("a no" if counted == "no" else counted)
-            + "; the game then read nothing more and ran on to its ending.")
+            + f"The game asked “{asked}” and read “{word}”{where_en}. {because[1]}, "
+            + "so the game counted it as " + ("a no" if counted == "no" else counted)
+            + ", then read nothing more and ran on to its ending.")
 
 
 # Games where a word stands where a number is due, as a player who types a

@@ -444,7 +444,8 @@ function shortened(text) {
 function explained(stop) {
   const inLine = stop.word !== stop.typed;
   const counted = stop.question ? ["“否”", "a no"] : [String(stop.kept), String(stop.kept)];
-  let because = ["只有半角数字 0–9 才算数字", "Only half-width digits 0–9 count"];
+  let because = ["只有英文输入法打出的 0–9 才算数字",
+                 "Only 0–9 typed in English input mode count as digits"];
   if (stop.outOfRange && stop.kept > 0) {
     because = [`这个数太大了，最大只能是 ${stop.kept}`,
                `That number is too large: the largest the game takes is ${stop.kept}`];
@@ -460,9 +461,9 @@ function explained(stop) {
   asked.textContent = stop.asked;
   const english = document.createElement("span");
   english.lang = "en";
-  english.append("When the game asked “", asked, "”, it read “", typedText(shortened(stop.word)), "”");
+  english.append("The game asked “", asked, "” and read “", typedText(shortened(stop.word)), "”");
   if (inLine) english.append(" (in what you typed, “", typedText(shortened(stop.typed)), "”)");
-  english.append(`. ${because[1]}, so it counted as ${counted[1]}; the game then read nothing more and ran on to its ending.`);
+  english.append(`. ${because[1]}, so the game counted it as ${counted[1]}, then read nothing more and ran on to its ending.`);
   return [...chinese, document.createElement("br"), english];
 }
 
