@@ -16,14 +16,6 @@
 
 namespace {
 
-// The web edition's reader reads on after a failed read, to the blank that
-// ends the word (see measure_stopped_word).
-#ifdef __EMSCRIPTEN__
-constexpr bool measures_stopped_words = true;
-#else
-constexpr bool measures_stopped_words = false;
-#endif
-
 std::size_t text_written = 0;  // bytes of text written so far, each line break one
 
 #ifdef _WIN32
@@ -189,8 +181,6 @@ void read_a_number(input& in, std::int32_t& number, bool question)
     in.stop.written = written;
     in.stop.at = start;
     in.stop.length = in.taken - start;
-    if (measures_stopped_words)
-        measure_stopped_word(in);
     publish(in);
 }
 
@@ -258,21 +248,6 @@ bool ask_yes_no(input& in, std::int32_t& answer)
     return answer == 1;
 }
 
-void measure_stopped_word(input& in)
-{
-    if (!in.stop.stopped || in.stop.out_of_range)
-        return;
-    while (in.stop.length < word_limit) {
-        const int byte = take(in);
-        if (byte == EOF || is_space(byte)) {
-            leave_in_input(in, byte);
-            break;
-        }
-        ++in.stop.length;
-    }
-    publish(in);
-}
-
 #ifdef __EMSCRIPTEN__
 // What the page asks of the reader after a run, one fact a call: the record
 // of the game's input as it last stood (see reading_stop and input).
@@ -321,6 +296,13 @@ EMSCRIPTEN_KEEPALIVE std::size_t reading_length()
 EMSCRIPTEN_KEEPALIVE int reading_name()
 {
     return page_reading_name;
+}
+
+// Whether `byte` is a blank to the reader, which ends a word: the page asks
+// it to find where a word that stopped the reading ends.
+EMSCRIPTEN_KEEPALIVE int reading_blank(int byte)
+{
+    return is_space(byte);
 }
 
 }  // extern "C"

@@ -25,7 +25,7 @@ struct reading_stop {
     std::int32_t kept = 0;      // what it stored: 0, or the nearest limit
     std::size_t written = 0;    // bytes of text the game had written when it began
     std::size_t at = 0;         // bytes taken before the word or number
-    std::size_t length = 0;     // the number's bytes, or the word's (see measure_stopped_word)
+    std::size_t length = 0;     // the number's bytes, or the sign a word began with
 };
 
 // A byte stream read by the game's rules. Both flags only ever turn true.
@@ -64,11 +64,3 @@ void read_number(input& in, std::int32_t& number);
 
 // Reads a number into `answer` and tells whether it means yes (exactly 1).
 bool ask_yes_no(input& in, std::int32_t& answer);
-
-// After a read that failed on a word, reads on to the next blank, or to
-// `word_limit` bytes of the word, and adds what it took to `in.stop.length`:
-// a word failing a read counts its sign alone until then. The native game
-// never calls it: it reads nothing after a failure, and a terminal's last
-// line need not end. The web edition's reader does, as every line the page
-// hands it ends with a line break.
-void measure_stopped_word(input& in);

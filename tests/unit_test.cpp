@@ -166,12 +166,11 @@ struct stop_case {
     bool question;
     bool wanted_more;
     std::int32_t kept;
-    std::size_t written;   // bytes of the prompts before the read that stopped
-    std::size_t at;        // bytes taken before the word or number
-    std::size_t length;    // as the reads leave it
-    std::size_t measured;  // after measure_stopped_word
-    int next_byte;         // what a read would find first after that
-    bool reading_name;     // the last read begun is the name's
+    std::size_t written;  // bytes of the prompts before the read that stopped
+    std::size_t at;       // bytes taken before the word or number
+    std::size_t length;   // the number's bytes, or the sign a word began with
+    int next_byte;        // what a read would find first after that
+    bool reading_name;    // the last read begun is the name's
 };
 
 TEST(ReadingStop, RecordsWhereAndWhyTheFirstFailedReadStopped)
@@ -182,23 +181,22 @@ TEST(ReadingStop, RecordsWhereAndWhyTheFirstFailedReadStopped)
     const std::string dian = "\xB5\xE3";          // 点 in GBK
     const std::string long_word(3 * word_limit, 'x');
     const std::vector<stop_case> cases = {
-        {"Ming 6 7 7", "wnnn", false, false, false, false, 0, 0, 0, 0, 0, EOF, false},
-        {"Ming 6", "wnn", false, false, false, false, 0, 0, 0, 0, 0, EOF, false},
-        {" \n\t\n", "wnn", false, false, false, false, 0, 0, 0, 0, 0, EOF, true},
-        {"Ming " + full_width_5 + " 7\n", "wnnn", true, false, false, true, 0, 2, 5, 0, 2, ' ',
+        {"Ming 6 7 7", "wnnn", false, false, false, false, 0, 0, 0, 0, EOF, false},
+        {"Ming 6", "wnn", false, false, false, false, 0, 0, 0, 0, EOF, false},
+        {" \n\t\n", "wnn", false, false, false, false, 0, 0, 0, 0, EOF, true},
+        {"Ming " + full_width_5 + " 7\n", "wnnn", true, false, false, true, 0, 2, 5, 0, 0xA3,
          false},
-        {"Li Ming", "wnnn", true, false, false, true, 0, 2, 3, 0, 4, EOF, false},
-        {"Ming 6" + dian + " 7", "wnnn", true, false, false, true, 0, 3, 6, 0, 2, ' ', false},
-        {"Ming 6-x 7", "wnnn", true, false, false, true, 0, 3, 6, 1, 2, ' ', false},
-        {"Ming 6 7 +\n", "wnnn", true, false, false, false, 0, 4, 9, 1, 1, '\n', false},
-        {" \t\r\n\v\fabc", "nn", true, false, false, true, 0, 1, 6, 0, 3, EOF, false},
-        {long_word + " 5", "n", true, false, false, false, 0, 1, 0, 0, word_limit, 'x', false},
-        {"Ming 99999999999 7", "wnnn", true, true, false, true, INT32_MAX, 2, 5, 11, 11, ' ',
+        {"Li Ming", "wnnn", true, false, false, true, 0, 2, 3, 0, 'M', false},
+        {"Ming 6" + dian + " 7", "wnnn", true, false, false, true, 0, 3, 6, 0, 0xB5, false},
+        {"Ming 6-x 7", "wnnn", true, false, false, true, 0, 3, 6, 1, 'x', false},
+        {"Ming 6 7 +\n", "wnnn", true, false, false, false, 0, 4, 9, 1, '\n', false},
+        {" \t\r\n\v\fabc", "nn", true, false, false, true, 0, 1, 6, 0, 'a', false},
+        {long_word + " 5", "n", true, false, false, false, 0, 1, 0, 0, 'x', false},
+        {"Ming 99999999999 7", "wnnn", true, true, false, true, INT32_MAX, 2, 5, 11, ' ', false},
+        {"Ming 5 -2147483649" + dian, "wnn", true, true, false, false, INT32_MIN, 3, 7, 11, 0xB5,
          false},
-        {"Ming 5 -2147483649" + dian, "wnn", true, true, false, false, INT32_MIN, 3, 7, 11, 11,
-         0xB5, false},
-        {"1 x 1", "qqq", true, false, true, true, 0, 4, 2, 0, 1, ' ', false},
-        {"+12345678901 0", "qq", true, true, true, true, INT32_MAX, 2, 0, 12, 12, ' ', false},
+        {"1 x 1", "qqq", true, false, true, true, 0, 4, 2, 0, 'x', false},
+        {"+12345678901 0", "qq", true, true, true, true, INT32_MAX, 2, 0, 12, ' ', false},
     };
     for (const stop_case& c : cases) {
         SCOPED_TRACE("input: \"" + c.bytes + "\", reads: " + c.reads);
@@ -229,8 +227,6 @@ TEST(ReadingStop, RecordsWhereAndWhyTheFirstFailedReadStopped)
         EXPECT_EQ(c.at, in.stop.at);
         EXPECT_EQ(c.length, in.stop.length);
         EXPECT_EQ(c.reading_name, in.reading_name);
-        measure_stopped_word(in);
-        EXPECT_EQ(c.measured, in.stop.length);
         EXPECT_EQ(c.next_byte, std::getc(in.file));
         std::fclose(in.file);
     }

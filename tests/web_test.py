@@ -159,6 +159,7 @@ WORDS = [
     ("a sign with no digit, typed after two numbers on its line", ["Ming", "6 7 +"], ["Ming", "6", "7"],
      "+", "6 7 +", "0"),
     ("a sign and a word after a number", ["Ming", "6-x"], ["Ming", "6"], "-x", "6-x", "0"),
+    ("a word with more typed after it", ["Ming", "6 六 7"], ["Ming", "6"], "六", "6 六 7", "0"),
     # rule: survival limit: strength at the limit at year 4's check
     ("1x: a yes, then x at the next question", ["Ming", "6", "6", "6", "1x"],
      ["Ming", "6", "6", "6", "1"], "x", "1x", "no"),

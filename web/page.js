@@ -416,6 +416,12 @@ function stoppedAt(lines, result) {
   for (let byte = 0; byte < stop.length && end < characters.length; end++) {
     byte += toGbk(characters[end]).length;
   }
+  // A word runs on to the next blank, which the game read no further than
+  // its sign: the game says which bytes are blanks.
+  while (!stop.outOfRange && end < characters.length &&
+         game.exports.reading_blank(toGbk(characters[end])[0]) !== 1) {
+    end++;
+  }
   // The line it asked with is the last write before that read began.
   let from = 0;
   for (const write of result.writes) {
