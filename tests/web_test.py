@@ -133,8 +133,8 @@ def why(asked, word, typed, counted):
     elif re.fullmatch("[+]?[0-9]+", word):
         because = ("这个数太大了，最大只能是 2147483647",
                    "That number is too large: the largest the game takes is 2147483647")
-    return (f"游戏问“{asked}”时，读到的是“{word}”{where}。{because[0]}，所以它被当作 "
-            + ("“否”" if counted == "no" else counted)
+    return (f"游戏问“{asked}”时，读到的是“{word}”{where}。{because[0]}，所以它被当作"
+            + ("“否”" if counted == "no" else " " + counted)
             + "；之后游戏不再读你输入的内容，一路走到了结局。"
             + f"The game asked “{asked}” and read “{word}”{where_en}. {because[1]}, "
             + "so the game counted it as " + ("a no" if counted == "no" else counted)

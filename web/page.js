@@ -449,7 +449,7 @@ function shortened(text) {
 // it in both languages.
 function explained(stop) {
   const inLine = stop.word !== stop.typed;
-  const counted = stop.question ? ["“否”", "a no"] : [String(stop.kept), String(stop.kept)];
+  const counted = stop.question ? ["“否”", "a no"] : [` ${stop.kept}`, String(stop.kept)];
   let because = ["只有英文输入法打出的 0–9 才算数字",
                  "Only 0–9 typed in English input mode count as digits"];
   if (stop.outOfRange && stop.kept > 0) {
@@ -461,7 +461,7 @@ function explained(stop) {
   }
   const chinese = [`游戏问“${stop.asked}”时，读到的是“`, typedText(shortened(stop.word)), "”"];
   if (inLine) chinese.push("（在你输入的“", typedText(shortened(stop.typed)), "”里）");
-  chinese.push(`。${because[0]}，所以它被当作 ${counted[0]}；之后游戏不再读你输入的内容，一路走到了结局。`);
+  chinese.push(`。${because[0]}，所以它被当作${counted[0]}；之后游戏不再读你输入的内容，一路走到了结局。`);
   const asked = document.createElement("span");
   asked.lang = "zh-CN";
   asked.textContent = stop.asked;
