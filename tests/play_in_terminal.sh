@@ -9,11 +9,20 @@ launcher=$1
 export CHILDHOOD_BUILD_DIR=$2
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
-socket=childhood-test-$$
+# Each terminal has a socket of its own: a new server on the socket of one
+# just killed may find it still shutting down and exit at once, under load.
+socket=
+terminals=0
 work=$(mktemp -d)
 tmux_() { tmux -u -L "$socket" "$@"; }
-# tmux leaves its socket behind when its server is killed.
-trap 'tmux_ kill-server 2>/dev/null || true; rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"; rm -rf "$work"' EXIT
+# Ends the terminal, if any; tmux leaves its socket behind when its server
+# is killed.
+end_terminal() {
+  [ -n "$socket" ] || return 0
+  tmux_ kill-server 2>/dev/null || true
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"
+}
+trap 'end_terminal; rm -rf "$work"' EXIT
 
 # The pane's text, a line wrapped at the pane's edge joined whole again.
 screen() { tmux_ capture-pane -p -J -S -100 | sed 's/ *$//'; }
@@ -45,7 +54,9 @@ type_line() { tmux_ send-keys -l -- "$1"; tmux_ send-keys Enter; }
 # does not always reap the pane's process here, so its own record of the
 # status may never come.)
 start() {
-  tmux_ kill-server 2>/dev/null || true
+  end_terminal
+  terminals=$((terminals + 1))
+  socket=childhood-test-$$-$terminals
   rm -f "$work/status"
   tmux_ new-session -d -x 100 -y 50 \
     "$(printf '%q' "$launcher"); echo \$? >$(printf '%q' "$work/status"); printf 'prompt\$ '; sleep 60"

@@ -17,10 +17,18 @@ cp "$launcher" "$game" "$work/real/"
 cp "$launcher" "$work/fake/"
 cp "$fake_game" "$work/fake/childhood.exe"
 
-socket=childhood-console-$$
+# Each try has a socket of its own: a new server on the socket of one just
+# killed may find it still shutting down and exit at once, under load.
+socket=
 tmux_() { tmux -u -L "$socket" "$@"; }
-# tmux leaves its socket behind when its server is killed.
-trap 'tmux_ kill-server 2>/dev/null || true; rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"' EXIT
+# Ends the console's terminal, if any; tmux leaves its socket behind when
+# its server is killed.
+end_terminal() {
+  [ -n "$socket" ] || return 0
+  tmux_ kill-server 2>/dev/null || true
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"
+}
+trap end_terminal EXIT
 
 # The pane's text, a line wrapped at the pane's edge joined whole again.
 screen() { tmux_ capture-pane -p -J -S -200 | sed 's/ *$//'; }
@@ -79,7 +87,8 @@ expect_key_then_status() {
 
 # Wine now and then starts nothing at all: then the console is started again.
 for try in 1 2 3; do
-  tmux_ kill-server 2>/dev/null || true
+  end_terminal
+  socket=childhood-console-$$-$try
   tmux_ new-session -d -x 120 -y 60 -c "$work" "wine cmd; sleep 600"
   for _ in $(seq 300); do
     screen | grep -q '>$' && break 2
