@@ -1,6 +1,7 @@
 // transcript_test.cpp: plays the real game with fixed input bytes and checks
 // every byte it writes and its exit status.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "transcript.h"
 
 #ifndef _WIN32
+#include <iconv.h>
 #include <sys/wait.h>
 #endif
 
@@ -87,13 +89,52 @@ const char* const if_a_rule_moved =
     "the others the one with the most room above the limit, intelligence on a tie. Where no "
     "input can, change its expected output and its name.";
 
-// Plays every case; a failing case's message names it and how it moves.
+// `bytes` as a reader of a failure sees them: the GBK decoded to UTF-8, and
+// each byte that is no GBK as \xNN. Only the message uses it; the tests
+// compare the bytes. (Where the C library has no iconv, the bytes as they
+// are.)
+std::string readable(const std::string& bytes)
+{
+#ifdef _WIN32
+    return bytes;
+#else
+    iconv_t gbk_to_utf8 = iconv_open("UTF-8", "GBK");
+    if (gbk_to_utf8 == reinterpret_cast<iconv_t>(-1))
+        return bytes;
+    std::string text;
+    std::string in = bytes;
+    char* from = in.data();
+    std::size_t left = in.size();
+    while (left > 0) {
+        char out[256];
+        char* to = out;
+        std::size_t room = sizeof out;
+        const std::size_t done = iconv(gbk_to_utf8, &from, &left, &to, &room);
+        text.append(out, static_cast<std::size_t>(to - out));
+        if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(*from));
+            text += escaped;
+            ++from;
+            --left;
+        }
+    }
+    iconv_close(gbk_to_utf8);
+    return text;
+#endif
+}
+
+// Plays every case; a failing case's message names it, shows both outputs in
+// UTF-8 and says how the case moves.
 void expect_transcripts(const std::vector<transcript_case>& cases)
 {
     for (const transcript_case& c : cases) {
         SCOPED_TRACE(c.what);
         const game_run run = run_game(c.input);
-        EXPECT_EQ(c.expected, run.output) << if_a_rule_moved;
+        EXPECT_EQ(c.expected, run.output) << "In UTF-8, expected:\n"
+                                          << readable(c.expected) << "\nwritten:\n"
+                                          << readable(run.output) << "\n"
+                                          << if_a_rule_moved;
         EXPECT_EQ(0, run.exit_status);
     }
 }
