@@ -28,7 +28,8 @@ struct reading_stop {
     std::size_t length = 0;     // the number's bytes, or the sign a word began with
 };
 
-// A byte stream read by the game's rules. Both flags only ever turn true.
+// A byte stream read by the game's rules. `failed` and `ended` only ever turn
+// true.
 struct input {
     std::FILE* file;            // where the bytes come from
     bool failed = false;        // a read found no number, or one out of range
