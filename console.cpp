@@ -134,12 +134,11 @@ void read_a_number(input& in, std::int32_t& number, bool question)
     if (!may_read(in))
         return;
     in.reading_name = false;
+    publish(in);
     const std::size_t written = text_written;
     int byte = first_byte_after_space(in);
-    if (byte == EOF) {
-        publish(in);
+    if (byte == EOF)
         return;
-    }
     const std::size_t start = in.taken - 1;  // where the number, or the word, begins
 
     bool negative = false;
@@ -170,7 +169,6 @@ void read_a_number(input& in, std::int32_t& number, bool question)
         number = negative ? INT32_MIN : INT32_MAX;
     } else {
         number = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
-        publish(in);
         return;
     }
     in.failed = true;
