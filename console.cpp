@@ -1,5 +1,5 @@
-// console.cpp: writing texts, reading the player's word and numbers, and the
-// record of where that reading stopped.
+// console.cpp: writing texts, and reading the player's word and numbers by
+// the game's rules.
 #include "console.h"
 
 #include <csignal>
@@ -10,13 +10,11 @@
 #ifdef _WIN32
 #include <windows.h>
 #endif
-#ifdef __EMSCRIPTEN__
-#include <emscripten/emscripten.h>
-#endif
 
 namespace {
 
 std::size_t text_written = 0;  // bytes of text written so far, each line break one
+reading_record last_record;    // the record of the input last read
 
 #ifdef _WIN32
 // Standard output's handle when it is a Windows console, else null. A C
@@ -48,46 +46,22 @@ void put_counted(const char* text)
     put(text);
 }
 
-// The six whitespace bytes of the C locale; GBK bytes are never whitespace.
-bool is_space(int byte)
-{
-    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r' || byte == '\v' ||
-           byte == '\f';
-}
-
 bool is_digit(int byte)
 {
     return byte >= '0' && byte <= '9';
 }
 
-#ifdef __EMSCRIPTEN__
-// The last record of the game's input, and which read it was at, for the
-// page to ask after a run, when the input in main's frame is gone.
-reading_stop page_stop;
-bool page_reading_name = false;
-#endif
-
-// Keeps a copy of the record of `in` for the page (web edition only).
-void publish(const input& in)
-{
-#ifdef __EMSCRIPTEN__
-    page_stop = in.stop;
-    page_reading_name = in.reading_name;
-#else
-    static_cast<void>(in);
-#endif
-}
-
 // Whether a read may take bytes: not once the input has failed or ended. A
-// read refused after a stop is one the game wanted more from.
-bool may_read(input& in)
+// read refused after a stop is one the game wanted more from. A read let
+// through begins here, and `name` says whether it is the name's.
+bool may_read(input& in, bool name)
 {
-    if (!in.failed && !in.ended)
+    if (!in.failed && !in.ended) {
+        in.record.name = name;
         return true;
-    if (in.stop.stopped) {
-        in.stop.wanted_more = true;
-        publish(in);
     }
+    if (in.record.stopped)
+        in.record.wanted_more = true;
     return false;
 }
 
@@ -127,14 +101,26 @@ void leave_in_input(input& in, int byte)
     }
 }
 
-// Reads a number as read_number does; `question` says it is the answer to a
-// yes/no question, for the record of a stop.
-void read_a_number(input& in, std::int32_t& number, bool question)
+// Takes a word as read_word does from an input that may be read.
+void take_word(input& in, std::string& word)
 {
-    if (!may_read(in))
+    int byte = first_byte_after_space(in);
+    if (byte == EOF)
         return;
-    in.reading_name = false;
-    publish(in);
+    word.clear();
+    while (byte != EOF && !is_space(byte)) {
+        if (word.size() < word_limit)
+            word.push_back(static_cast<char>(byte));
+        byte = take(in);
+    }
+    leave_in_input(in, byte);
+}
+
+// Takes a number as read_number does from an input that may be read;
+// `question` says it is the answer to a yes/no question, for the record of
+// a stop.
+void take_number(input& in, std::int32_t& number, bool question)
+{
     const std::size_t written = text_written;
     int byte = first_byte_after_space(in);
     if (byte == EOF)
@@ -172,14 +158,22 @@ void read_a_number(input& in, std::int32_t& number, bool question)
         return;
     }
     in.failed = true;
-    in.stop.stopped = true;
-    in.stop.out_of_range = out_of_range;
-    in.stop.question = question;
-    in.stop.kept = number;
-    in.stop.written = written;
-    in.stop.at = start;
-    in.stop.length = in.taken - start;
-    publish(in);
+    reading_record& stop = in.record;
+    stop.stopped = true;
+    stop.question = question;
+    stop.kept = number;
+    stop.written = written;
+    stop.at = start;
+    stop.length = in.taken - start;
+}
+
+// Reads a number as take_number does, once the input may be read, and
+// keeps a copy of the record it leaves for last_reading.
+void read_a_number(input& in, std::int32_t& number, bool question)
+{
+    if (may_read(in, false))
+        take_number(in, number, question);
+    last_record = in.record;
 }
 
 }  // namespace
@@ -219,20 +213,9 @@ void write_bare(const char* text)
 
 void read_word(input& in, std::string& word)
 {
-    if (!may_read(in))
-        return;
-    in.reading_name = true;
-    publish(in);
-    int byte = first_byte_after_space(in);
-    if (byte == EOF)
-        return;
-    word.clear();
-    while (byte != EOF && !is_space(byte)) {
-        if (word.size() < word_limit)
-            word.push_back(static_cast<char>(byte));
-        byte = take(in);
-    }
-    leave_in_input(in, byte);
+    if (may_read(in, true))
+        take_word(in, word);
+    last_record = in.record;  // for last_reading
 }
 
 void read_number(input& in, std::int32_t& number)
@@ -246,62 +229,13 @@ bool ask_yes_no(input& in, std::int32_t& answer)
     return answer == 1;
 }
 
-#ifdef __EMSCRIPTEN__
-// What the page asks of the reader after a run, one fact a call: the record
-// of the game's input as it last stood (see reading_stop and input).
-extern "C" {
-
-EMSCRIPTEN_KEEPALIVE int reading_stopped()
+bool is_space(int byte)
 {
-    return page_stop.stopped;
+    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r' || byte == '\v' ||
+           byte == '\f';
 }
 
-EMSCRIPTEN_KEEPALIVE int reading_out_of_range()
+const reading_record& last_reading()
 {
-    return page_stop.out_of_range;
+    return last_record;
 }
-
-EMSCRIPTEN_KEEPALIVE int reading_question()
-{
-    return page_stop.question;
-}
-
-EMSCRIPTEN_KEEPALIVE int reading_wanted_more()
-{
-    return page_stop.wanted_more;
-}
-
-EMSCRIPTEN_KEEPALIVE std::int32_t reading_kept()
-{
-    return page_stop.kept;
-}
-
-EMSCRIPTEN_KEEPALIVE std::size_t reading_written()
-{
-    return page_stop.written;
-}
-
-EMSCRIPTEN_KEEPALIVE std::size_t reading_at()
-{
-    return page_stop.at;
-}
-
-EMSCRIPTEN_KEEPALIVE std::size_t reading_length()
-{
-    return page_stop.length;
-}
-
-EMSCRIPTEN_KEEPALIVE int reading_name()
-{
-    return page_reading_name;
-}
-
-// Whether `byte` is a blank to the reader, which ends a word: the page asks
-// it to find where a word that stopped the reading ends.
-EMSCRIPTEN_KEEPALIVE int reading_blank(int byte)
-{
-    return is_space(byte);
-}
-
-}  // extern "C"
-#endif

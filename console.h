@@ -14,29 +14,30 @@
 static_assert(sizeof("你") == 3 && "你"[0] == '\xC4' && "你"[1] == '\xE3',
               "the game's texts must be compiled to GBK (-fexec-charset=GBK)");
 
-// Where the reading stopped and why: the first read that failed on a byte,
-// finding no number there or one out of range. The game has no use for it;
-// the web edition's page tells the player from it why a game ended early.
-struct reading_stop {
-    bool stopped = false;       // such a read failed
-    bool out_of_range = false;  // on a number out of range, not on a word
-    bool question = false;      // it read the answer to a yes/no question
-    bool wanted_more = false;   // a later read found the input failed
-    std::int32_t kept = 0;      // what it stored: 0, or the nearest limit
-    std::size_t written = 0;    // bytes of text the game had written when it began
-    std::size_t at = 0;         // bytes taken before the word or number
-    std::size_t length = 0;     // the number's bytes, or the sign a word began with
+// What the reader knows of its reading: which read it is at, and, once a
+// read failed on a byte (finding no number there or one out of range),
+// where and why the reading stopped. The game has no use for it; the web
+// edition's page tells from it which keyboard the next read wants and why a
+// game ended early.
+struct reading_record {
+    bool name = false;         // the read going on, or last begun, is the name's
+    bool stopped = false;      // a read failed on a byte; the fields below tell of it
+    bool question = false;     // it read the answer to a yes/no question
+    bool wanted_more = false;  // a later read found the input failed
+    std::int32_t kept = 0;     // what it stored: 0 for a word, the nearest limit out of range
+    std::size_t written = 0;   // bytes of text the game had written when it began
+    std::size_t at = 0;        // bytes taken before the word or number
+    std::size_t length = 0;    // the number's bytes, or the sign a word began with
 };
 
 // A byte stream read by the game's rules. `failed` and `ended` only ever turn
 // true.
 struct input {
-    std::FILE* file;            // where the bytes come from
-    bool failed = false;        // a read found no number, or one out of range
-    bool ended = false;         // the bytes have run out
-    bool reading_name = false;  // the read going on, or last begun, is the name's
-    std::size_t taken = 0;      // bytes taken, not counting one put back
-    reading_stop stop{};        // where the reading stopped, once it has
+    std::FILE* file;          // where the bytes come from
+    bool failed = false;      // a read found no number, or one out of range
+    bool ended = false;       // the bytes have run out
+    std::size_t taken = 0;    // bytes taken, not counting one put back
+    reading_record record{};  // what the reads so far tell of the reading
 };
 
 // Makes the process ready to talk: a write to a closed pipe must fail
@@ -65,3 +66,11 @@ void read_number(input& in, std::int32_t& number);
 
 // Reads a number into `answer` and tells whether it means yes (exactly 1).
 bool ask_yes_no(input& in, std::int32_t& answer);
+
+// Whether the readers take `byte` for whitespace: the six blanks of the C
+// locale. GBK bytes never are.
+bool is_space(int byte);
+
+// The record of the input last read, as its last read left it: kept after
+// the input is gone, for the web edition's page to ask once a run is over.
+const reading_record& last_reading();

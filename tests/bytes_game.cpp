@@ -1,15 +1,12 @@
 // bytes_game.cpp: stands in for the game on the web page in its tests. It
 // reads one line and writes its bytes in hex, so a test sees the bytes that
 // what a player typed reaches a game as, which no screen of the game shows.
-// It starts the game's console, which links in the reader the page asks
-// after each run; its own reads leave the reader's record empty.
+// Its page links in the game's reader, which the page asks after each run;
+// these reads leave the reader's record empty.
 #include <cstdio>
-
-#include "console.h"
 
 int main()
 {
-    start_console();
     std::printf("a line, please: ");
     std::fflush(stdout);
     std::printf("bytes:");

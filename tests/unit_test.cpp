@@ -1,6 +1,6 @@
-// unit_test.cpp: the readers' state after each kind of input, the record of
-// where their reading stopped, and the survival check's verdicts, seen from
-// inside the game.
+// unit_test.cpp: the readers' state after each kind of input and the
+// survival check's verdicts, seen from inside the game. The record of where
+// the reading stopped has a program of its own, reading_record_test.cpp.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -10,18 +10,10 @@
 
 #include "character.h"
 #include "console.h"
+#include "file_with.h"
 #include "game_texts.h"
 
 namespace {
-
-// A temporary file holding `bytes`, read from the start.
-std::FILE* file_with(const std::string& bytes)
-{
-    std::FILE* file = std::tmpfile();
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::rewind(file);
-    return file;
-}
 
 struct number_case {
     std::string bytes;    // what the input holds
@@ -143,91 +135,6 @@ TEST(YesNo, OnlyOneIsYes)
         input in{file_with(bytes)};
         std::int32_t answer = 0;
         EXPECT_EQ(yes, ask_yes_no(in, answer));
-        std::fclose(in.file);
-    }
-}
-
-// How many bytes of text the game has written so far, as a read records
-// them: that of a read failing at once on a fresh input.
-std::size_t text_written_so_far()
-{
-    input in{file_with("x")};
-    std::int32_t value = 0;
-    read_number(in, value);
-    std::fclose(in.file);
-    return in.stop.written;
-}
-
-struct stop_case {
-    std::string bytes;  // what the input holds
-    std::string reads;  // the reads made of it, in order: w a word, n a number, q a yes/no
-    bool stopped;
-    bool out_of_range;
-    bool question;
-    bool wanted_more;
-    std::int32_t kept;
-    std::size_t written;  // bytes of the prompts before the read that stopped
-    std::size_t at;       // bytes taken before the word or number
-    std::size_t length;   // the number's bytes, or the sign a word began with
-    int next_byte;        // what a read would find first after that
-    bool reading_name;    // the last read begun is the name's
-};
-
-TEST(ReadingStop, RecordsWhereAndWhyTheFirstFailedReadStopped)
-{
-    // Each read is prompted as the game prompts: a bare ">" for the name and
-    // an attribute, a line "?" for a question.
-    const std::string full_width_5 = "\xA3\xB5";  // ５ in GBK
-    const std::string dian = "\xB5\xE3";          // 点 in GBK
-    const std::string long_word(3 * word_limit, 'x');
-    const std::vector<stop_case> cases = {
-        {"Ming 6 7 7", "wnnn", false, false, false, false, 0, 0, 0, 0, EOF, false},
-        {"Ming 6", "wnn", false, false, false, false, 0, 0, 0, 0, EOF, false},
-        {" \n\t\n", "wnn", false, false, false, false, 0, 0, 0, 0, EOF, true},
-        {"Ming " + full_width_5 + " 7\n", "wnnn", true, false, false, true, 0, 2, 5, 0, 0xA3,
-         false},
-        {"Li Ming", "wnnn", true, false, false, true, 0, 2, 3, 0, 'M', false},
-        {"Ming 6" + dian + " 7", "wnnn", true, false, false, true, 0, 3, 6, 0, 0xB5, false},
-        {"Ming 6-x 7", "wnnn", true, false, false, true, 0, 3, 6, 1, 'x', false},
-        {"Ming 6 7 +\n", "wnnn", true, false, false, false, 0, 4, 9, 1, '\n', false},
-        {" \t\r\n\v\fabc", "nn", true, false, false, true, 0, 1, 6, 0, 'a', false},
-        {long_word + " 5", "n", true, false, false, false, 0, 1, 0, 0, 'x', false},
-        {"Ming 99999999999 7", "wnnn", true, true, false, true, INT32_MAX, 2, 5, 11, ' ', false},
-        {"Ming 5 -2147483649" + dian, "wnn", true, true, false, false, INT32_MIN, 3, 7, 11, 0xB5,
-         false},
-        {"1 x 1", "qqq", true, false, true, true, 0, 4, 2, 0, 'x', false},
-        {"+12345678901 0", "qq", true, true, true, true, INT32_MAX, 2, 0, 12, ' ', false},
-    };
-    for (const stop_case& c : cases) {
-        SCOPED_TRACE("input: \"" + c.bytes + "\", reads: " + c.reads);
-        const std::size_t before = text_written_so_far();
-        input in{file_with(c.bytes)};
-        std::string word;
-        std::int32_t value = 0;
-        testing::internal::CaptureStdout();
-        for (const char read : c.reads) {
-            if (read == 'q') {
-                write_line("?");
-                ask_yes_no(in, value);
-                continue;
-            }
-            write_bare(">");
-            if (read == 'w')
-                read_word(in, word);
-            else
-                read_number(in, value);
-        }
-        testing::internal::GetCapturedStdout();
-        EXPECT_EQ(c.stopped, in.stop.stopped);
-        EXPECT_EQ(c.out_of_range, in.stop.out_of_range);
-        EXPECT_EQ(c.question, in.stop.question);
-        EXPECT_EQ(c.wanted_more, in.stop.wanted_more);
-        EXPECT_EQ(c.kept, in.stop.kept);
-        EXPECT_EQ(c.stopped ? before + c.written : 0, in.stop.written);
-        EXPECT_EQ(c.at, in.stop.at);
-        EXPECT_EQ(c.length, in.stop.length);
-        EXPECT_EQ(c.reading_name, in.reading_name);
-        EXPECT_EQ(c.next_byte, std::getc(in.file));
         std::fclose(in.file);
     }
 }

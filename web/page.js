@@ -186,13 +186,14 @@ function play(lines) {
 // What the game's reader kept of the run just ended, asked of the game
 // itself (console.h says what each fact means): whether the read going on,
 // or last begun, is the name's; and `stop`, where its reading stopped and
-// why, or null when no read failed on what was typed.
+// why, or null when no read failed on what was typed. A stop kept 0 for a
+// word, and the nearest limit for a number out of range.
 function readerRecord() {
   const reader = game.exports;
   return {
     name: reader.reading_name() === 1,
     stop: reader.reading_stopped() !== 1 ? null : {
-      outOfRange: reader.reading_out_of_range() === 1,
+      outOfRange: reader.reading_kept() !== 0,
       question: reader.reading_question() === 1,
       wantedMore: reader.reading_wanted_more() === 1,
       kept: reader.reading_kept(),
