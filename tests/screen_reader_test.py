@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Plays whole games on the web page with the Orca screen reader running, in
 Chromium and in Firefox, and checks what Orca speaks, as a blind player
-hears it: on opening the page, the game's prompt after the field's label;
+hears it: on opening the page as a player opens a link, from the browser's
+own address bar, the game's prompt after the field's label;
 after each Enter, the text the game added, in order, with the player's own
 line at most once and nothing that was on the screen before; after an
 ending, the ending, then why the game stopped reading where a word stood
@@ -59,14 +60,17 @@ GAMES = [
     # rule: survival limit: strength at the limit as typed, the others one above
     ("dies at once", [], ["Ming", "4", "5", "5"], None),
     ("restored from a link", ["小明", "6", "7", "7", "0"], ["0", "1"], None),
+    ("restored at the agility", ["Ming", "6"], ["6", "6", "0", "1"], None),
     ("a full-width digit, named after the ending", [], ["小明", "５"], None),
 ]
 
 AGAIN = "再玩一次"
 
-# True once the game is ready and waits for a line in the focused field.
+# True once the game is ready and waits for a line in the focused field;
+# false on any other page, such as the blank one before it.
 READY = """const entry = document.getElementById("entry");
-return !document.getElementById("screen").hasAttribute("aria-busy") &&
+const screen = document.getElementById("screen");
+return !!entry && !screen.hasAttribute("aria-busy") &&
   !entry.hidden && !entry.disabled && document.activeElement === entry;"""
 
 # Orca's settings: speech to speech_log.py, and nothing else that talks.
@@ -200,6 +204,15 @@ class Desktop:
             stdout=subprocess.PIPE, text=True).stdout.split(), "a window", 30)
         subprocess.run(["xdotool", "windowfocus", "--sync", windows[-1]], check=True)
 
+    def keys(self, *names):
+        """Presses the keys `names` (xdotool's names) on the focused window,
+        as a player's keyboard does."""
+        subprocess.run(["xdotool", "key", "--clearmodifiers", *names], check=True)
+
+    def type(self, text):
+        """Types `text`, of ASCII, on the focused window, key by key."""
+        subprocess.run(["xdotool", "type", "--delay", "5", text], check=True)
+
     def stop(self):
         """Ends the browsers on the display, then what start() started, once."""
         browsers.close_all()
@@ -297,43 +310,33 @@ class ScreenReader:
                 if spoken_per_shown:
                     self.assertLessEqual(spoken, spoken_per_shown * shown)
 
-    def open_and_hear(self, restored, attempts=3):
-        """Opens the page with the lines `restored` in its address, waits
-        until the game is ready and returns what Orca said. Orca in Firefox,
-        told of the field's focus while it still counts the page as loading,
-        says that the page has loaded and then nothing of the field, neither
-        its name nor its line, now and then where the game was kept in the
-        address; the page is then opened again, a few times at most."""
+    def open_and_hear(self, restored):
+        """Opens the page with the lines `restored` in its address as a
+        player opens a link: typed into the browser's own address bar, from
+        a blank tab, then Enter. Waits until the game is ready and returns
+        what Orca said from the Enter on."""
         fragment = web_test.fragment_of(restored)
-        for _ in range(attempts):
-            self.browser.open("about:blank")
-            self.desktop.settle(quiet=0.5, patience=0.5)
-            self.browser.open(PAGE.as_uri() + ("#" + fragment if fragment else ""))
-            web_test.wait_until(lambda: self.browser.run(READY), "the game is ready")
-            spoken = self.desktop.settle(quiet=2)
-            if compact(self.label()) in compact(" ".join(spoken)):
-                break
-            print(f"\nOrca said nothing of the field on open: {spoken}", file=sys.stderr)
-        return spoken
+        self.browser.open("about:blank")
+        self.desktop.settle(quiet=0.5, patience=0.5)
+        self.desktop.keys("ctrl+l")
+        self.desktop.type(PAGE.as_uri() + ("#" + fragment if fragment else ""))
+        # Delete takes away what the bar may have added to complete the
+        # address from its history, a longer game's.
+        self.desktop.keys("Delete")
+        self.desktop.settle(quiet=0.5, patience=0.5)
+        self.desktop.keys("Return")
+        web_test.wait_until(lambda: self.browser.run(READY), "the game is ready")
+        return self.desktop.settle(quiet=2)
 
     def heard_on_open(self, restored, spoken):
-        """On open: the game's prompt, after the field's label when Orca
-        speaks it (while Chromium still loads the page it may not), and
-        nothing else of the game's screen. Where Orca said nothing of the
-        field at all (see open_and_hear), the field at least describes the
-        prompt, for Orca to speak when the player asks where the focus is."""
+        """On open: the field's label, then the game's prompt, and nothing
+        else of the game's screen."""
         screen = web_test.native_screen(NATIVE_GAME, tuple(restored))[0]
         prompt = screen.rstrip().rsplit("\n", 1)[-1]  # a yes or no's ends with a line feed
         heard = compact(" ".join(spoken))
         label = compact(self.label())
-        if label not in heard and compact(prompt) not in heard:
-            described = self.browser.run(
-                "return document.getElementById('entry').getAttribute('aria-description');")
-            self.assertEqual(prompt, described, spoken)
-            return
-        if label in heard:
-            self.assertIn(compact(prompt), heard[heard.index(label) + len(label):], spoken)
-        self.assertIn(compact(prompt), heard, spoken)
+        self.assertIn(label, heard, spoken)
+        self.assertIn(compact(prompt), heard[heard.index(label) + len(label):], spoken)
         earlier = [compact(piece) for piece in screen.rstrip()[:-len(prompt)].split("\n")]
         for piece in earlier:
             if len(piece) > 1:  # not an answer: a digit may be any word's

@@ -600,10 +600,15 @@ window.addEventListener("hashchange", () => {
 // frame's animation callback comes before its paint, a timer it sets after;
 // a page that paints no frame, in a tab out of sight, loads after a while
 // all the same), and then plays the lines typed so far; the GBK table is
-// read after that, before the player has typed much more.
+// read after that, before the player has typed much more. A game kept in
+// the address has no first screen to paint, and loads at once: its field
+// then takes the focus while the browser still loads the page, as a fresh
+// game's does, which is when Orca in Firefox speaks it (given a moment
+// later, it may say only that the page has loaded).
 const firstScreen = screen.textContent;
 let loading = false;
 prepare();
+if (typed.length > 0) loadOnce();
 requestAnimationFrame(() => setTimeout(loadOnce, 0));
 setTimeout(loadOnce, 300);
 
