@@ -9,7 +9,7 @@ opens pages, runs scripts in them, types into the focused element (a "\\n"
 is the Enter key) or presses keys wherever the focus is, clicks by id, opens
 and closes tabs, takes screenshots, sizes itself like a phone, and tells
 what the page logged to its console, and all the engine logs while it opens
-a page.
+a page, until the page has settled (settling).
 
 Each browser keeps its files in a folder of its own in the temporary
 folder, childhood-ENGINE-*, which is also the TMPDIR of the processes it
@@ -27,6 +27,7 @@ import signal
 import socket
 import subprocess
 import tempfile
+import threading
 import time
 import warnings
 from unittest import mock
@@ -186,14 +187,33 @@ def start_browser(width, height, visible=False):
     return ChromeDriver(folder, service=service, options=options)
 
 
+def settling(condition):
+    """A script that defines settled(view, done), which calls done() once
+    `condition`, an expression of a page's `document`, holds in the window
+    `view`, and then a frame and a timer of that window have run: so has
+    all that the page had set going by then (its next frame's work, its
+    timers of no delay)."""
+    return f"""
+const settled = (view, done) => {{
+  let holds = false;
+  try {{
+    holds = ((document) => ({condition}))(view.document);
+  }} catch (error) {{}}  // a window still on its way to the page
+  if (holds) view.requestAnimationFrame(() => view.setTimeout(done, 0));
+  else setTimeout(() => settled(view, done), 10);
+}};
+"""
+
+
 class Engine:
     """What every engine does the same way."""
 
-    def opening_console(self, url):
+    def opening_console(self, url, condition):
         """Opens `url` and returns all the engine logged since the last call
-        of messages(), the page's opening included, a second after it."""
+        of messages(), the page's opening included, once it has settled:
+        `condition` holds in it (see settling)."""
         self.open(url)
-        time.sleep(1)
+        self.run_async(settling(condition) + "settled(window, arguments[arguments.length - 1]);")
         return self.messages()
 
 
@@ -217,6 +237,10 @@ class SeleniumBrowser(Engine):
 
     def run(self, script, *args):
         return self.driver.execute_script(script, *args)
+
+    def run_async(self, script, *args):
+        """Runs a script that calls its last argument when it is done."""
+        return self.driver.execute_async_script(script, *args)
 
     def type(self, text):
         self.driver.switch_to.active_element.send_keys(keys(text))
@@ -274,6 +298,17 @@ if (!window.problems) {
 
 
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+
+# The page that opens a page for WebKit.opening_console, and logs once that
+# page has settled.
+OPENER = """<!DOCTYPE html>
+<meta charset="utf-8">
+<title>opener</title>
+<script>
+{settling}
+settled(window.open({url}), () => console.log("settled"));
+</script>
+"""
 
 
 class WebKit(SeleniumBrowser):
@@ -339,21 +374,46 @@ class WebKit(SeleniumBrowser):
         seen, self.seen = self.seen, []
         return seen
 
-    def opening_console(self, url):
+    def opening_console(self, url, condition):
         """Opens `url`, and returns everything WebKit logs, warnings too,
-        while a MiniBrowser of its own opens it and for three seconds after:
-        started without WebDriver and asked to, it writes each console
-        message as a line with "CONSOLE" in it (to its standard error,
-        whatever the setting's name says)."""
+        while a MiniBrowser of its own opens it, until it has settled:
+        `condition` holds in it (see settling). Started without WebDriver and
+        asked to, a MiniBrowser writes each console message as a line with
+        "CONSOLE" in it (to its standard error, whatever the setting's name
+        says), but no script of the test runs in its pages: OPENER, a page of
+        the test's own, opens `url` in a window of its own, which it may look
+        into (file: pages are let read each other), and logs once it has
+        settled."""
         self.open(url)
-        with subprocess.Popen([MINIBROWSER, "--enable-write-console-messages-to-stdout=true", url],
+        opener = pathlib.Path(self.folder, "opener.html")
+        opener.write_text(OPENER.format(
+            settling=settling(f"document.URL === {json.dumps(url)} && ({condition})"),
+            url=json.dumps(url)), encoding="utf-8")
+        written = []
+        with subprocess.Popen([MINIBROWSER, "--enable-write-console-messages-to-stdout=true",
+                               "--allow-file-access-from-file-urls=true",
+                               "--javascript-can-open-windows-automatically=true",
+                               opener.as_uri()],
                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                               start_new_session=True,
                               env={**os.environ, "TMPDIR": self.folder}) as browser:
-            time.sleep(3)
-            os.killpg(browser.pid, signal.SIGKILL)
-            written = browser.communicate(timeout=10)[1].decode(errors="replace")
-        return [line for line in written.splitlines() if "CONSOLE" in line]
+            too_long = threading.Timer(30, os.killpg, (browser.pid, signal.SIGKILL))
+            too_long.start()
+            try:
+                for line in browser.stderr:
+                    line = line.decode(errors="replace")
+                    if line.startswith(opener.as_uri()) and line.endswith(" settled\n"):
+                        break
+                    written.append(line)
+                else:
+                    raise AssertionError(f"{url} never settled in a MiniBrowser of its own")
+            finally:
+                too_long.cancel()
+                try:
+                    os.killpg(browser.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+        return [line.rstrip("\n") for line in written if "CONSOLE" in line]
 
     def quit(self):
         try:
@@ -446,6 +506,11 @@ class Firefox(Engine):
 
     def run(self, script, *args):
         return self.call("WebDriver:ExecuteScript", {"script": script, "args": list(args)})["value"]
+
+    def run_async(self, script, *args):
+        """Runs a script that calls its last argument when it is done."""
+        return self.call("WebDriver:ExecuteAsyncScript",
+                         {"script": script, "args": list(args)})["value"]
 
     def element(self, reference):
         return next(iter(reference.values()))

@@ -399,6 +399,16 @@ requestAnimationFrame(() => setTimeout(() => { window.idleSeen = true; }, 0));
 """
 
 
+# Signs, in the page, that its opening has done all that could log, once a
+# frame and a timer have run after them (browsers.settling). READY: the
+# screen no longer busy, as the game's WebAssembly is ready, and its first
+# run shown in the same task; all that sets going (the address kept, the GBK
+# table read) waits no longer than a timer of no delay. READ: the whole page
+# read, and so its script tried, where the policy refuses it.
+READY = "!document.getElementById('screen').hasAttribute('aria-busy')"
+READ = "document.readyState === 'complete'"
+
+
 def wait_until(condition, what, seconds=10):
     """Waits until `condition()` is true, and returns what it returned."""
     deadline = time.monotonic() + seconds
@@ -1082,7 +1092,7 @@ class WebPage(PagePlayer):
         # Not even a warning about a directive of the policy the engine does
         # not know, from the first byte on (WebKit's watch in the page starts
         # later).
-        self.assertEqual([], self.browser.opening_console(PAGE.as_uri()))
+        self.assertEqual([], self.browser.opening_console(PAGE.as_uri(), READY))
 
     def test_the_policy_runs_no_script_but_the_page_s_own(self):
         page = PAGE.read_text(encoding="utf-8")
@@ -1104,7 +1114,7 @@ class WebPage(PagePlayer):
             self.open(rehashed_page.as_uri())
             self.assertEqual(console_screen(())[0], self.screen())
 
-            refusals = self.browser.opening_console(altered_page.as_uri())
+            refusals = self.browser.opening_console(altered_page.as_uri(), READ)
             self.assertFalse(self.shown("screen"))
             self.assertTrue(self.browser.run("return document.getElementById('entry').disabled;"))
         self.assertNotEqual([], refusals)
