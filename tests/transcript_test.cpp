@@ -77,17 +77,28 @@ struct transcript_case {
     const char* what;      // the behaviour the case shows
     std::string input;     // bytes typed by the player
     std::string expected;  // every byte the game must write
+    // Where a row chosen around a rule stands against it, each as
+    // "rule: RULE: where"; none for a row that is not.
+    std::vector<const char*> marks = {};
 };
 
-// What a failing row's message adds: how a row chosen around a rule moves
-// when the rule has moved. A table marked "every row" adds its own.
-const char* const if_a_rule_moved =
-    "If a rule moved: a row with a \"rule:\" comment stands where that comment says against the "
-    "rule. Change what it types so that it stands there under the new value and still does what "
-    "its name says. A total of exactly the budget keeps that total: one attribute takes up the "
-    "difference, not agility in a game that reaches age 5 nor one its ending turns on, and of "
-    "the others the one with the most room above the limit, intelligence on a tie. Where no "
-    "input can, change its expected output and its name.";
+// What the message of a failing row marked with a rule adds: its marks, and
+// how such a row moves when the rule has moved; nothing for a row with no
+// mark. A table marked "every row" adds its own.
+std::string if_a_rule_moved(const transcript_case& c)
+{
+    if (c.marks.empty())
+        return "";
+    std::string text = "\nThis row stands against a rule as its marks say:\n";
+    for (const char* mark : c.marks)
+        text += std::string("  ") + mark + "\n";
+    return text +
+           "If a rule moved, change what it types so that it stands there under the new value and "
+           "still does what its name says. A total of exactly the budget keeps that total: one "
+           "attribute takes up the difference, not agility in a game that reaches age 5 nor one "
+           "its ending turns on, and of the others the one with the most room above the limit, "
+           "intelligence on a tie. Where no input can, change its expected output and its name.";
+}
 
 // `bytes` as a reader of a failure sees them: the GBK decoded to UTF-8, and
 // each byte that is no GBK as \xNN. Only the message uses it; the tests
@@ -125,7 +136,7 @@ std::string readable(const std::string& bytes)
 }
 
 // Plays every case; a failing case's message names it, shows both outputs in
-// UTF-8 and says how the case moves.
+// UTF-8 and, for a case marked with a rule, says how it moves.
 void expect_transcripts(const std::vector<transcript_case>& cases)
 {
     for (const transcript_case& c : cases) {
@@ -133,8 +144,7 @@ void expect_transcripts(const std::vector<transcript_case>& cases)
         const game_run run = run_game(c.input);
         EXPECT_EQ(c.expected, run.output) << "In UTF-8, expected:\n"
                                           << readable(c.expected) << "\nwritten:\n"
-                                          << readable(run.output) << "\n"
-                                          << if_a_rule_moved;
+                                          << readable(run.output) << if_a_rule_moved(c);
         EXPECT_EQ(0, run.exit_status);
     }
 }
@@ -152,25 +162,37 @@ const std::string over_budget_game = "Ming\n7\n7\n7\n";
 TEST(Endings, EveryEndingWritesItsLastTextAndExitsZero)
 {
     expect_transcripts({
-        {"over budget", over_budget_game, prompts + over_budget},
-        // rule: survival limit: intelligence and agility under the limit
-        // rule: budget: a total of exactly the budget
-        {"left brain at year 1", "Ming\n30\n-10\n0\n", prompts + line(age1) + died_left_brain},
-        // rule: survival limit: strength at the limit as typed, the others one above
-        {"illness at year 1", "Ming\n4\n5\n5\n", prompts + line(age1) + died_ill},
-        // rule: survival limit: agility at the limit as typed, the others one above
-        {"slow reactions at year 1", "Ming\n5\n4\n5\n", prompts + line(age1) + died_slow},
-        // rule: budget: a total of exactly the budget
-        {"gave the monster away", "Ming\n6\n7\n7\n0\n1\n", up_to_year3 + line(gave_away)},
-        // rule: survival limit: strength one above the limit at year 4's check
-        {"rammed with agility 6", "Ming\n6\n6\n6\n0\n0\n0\n0\n",
-         up_to_year4 + line(studied) + year5_question + rammed},
-        // rule: budget: a total of exactly the budget
-        // rule: survival limit: strength one above the limit at year 4's check
-        {"grew up by dodging", "Ming\n6\n7\n7\n0\n0\n0\n0\n", transcript::all_no_dodging},
-        // rule: survival limit: strength one above the limit at year 4's check
-        {"grew up by fighting back", "Ming\n6\n6\n6\n0\n0\n0\n1\n",
-         up_to_year4 + line(studied) + year5_question + line(fought) + line(grew_up)},
+        {"over budget", over_budget_game, prompts + over_budget, {"rule: budget: one point over"}},
+        {"left brain at year 1",
+         "Ming\n30\n-10\n0\n",
+         prompts + line(age1) + died_left_brain,
+         {"rule: survival limit: intelligence and agility under the limit",
+          "rule: budget: a total of exactly the budget"}},
+        {"illness at year 1",
+         "Ming\n4\n5\n5\n",
+         prompts + line(age1) + died_ill,
+         {"rule: survival limit: strength at the limit as typed, the others one above"}},
+        {"slow reactions at year 1",
+         "Ming\n5\n4\n5\n",
+         prompts + line(age1) + died_slow,
+         {"rule: survival limit: agility at the limit as typed, the others one above"}},
+        {"gave the monster away",
+         "Ming\n6\n7\n7\n0\n1\n",
+         up_to_year3 + line(gave_away),
+         {"rule: budget: a total of exactly the budget"}},
+        {"rammed with agility 6",
+         "Ming\n6\n6\n6\n0\n0\n0\n0\n",
+         up_to_year4 + line(studied) + year5_question + rammed,
+         {"rule: survival limit: strength one above the limit at year 4's check"}},
+        {"grew up by dodging",
+         "Ming\n6\n7\n7\n0\n0\n0\n0\n",
+         transcript::all_no_dodging,
+         {"rule: budget: a total of exactly the budget",
+          "rule: survival limit: strength one above the limit at year 4's check"}},
+        {"grew up by fighting back",
+         "Ming\n6\n6\n6\n0\n0\n0\n1\n",
+         up_to_year4 + line(studied) + year5_question + line(fought) + line(grew_up),
+         {"rule: survival limit: strength one above the limit at year 4's check"}},
     });
 }
 
@@ -211,9 +233,10 @@ TEST(Answers, EachChangeIsPinnedAtTheSurvivalLimit)
          up_to_year4 + line(truant) + died_left_brain},
         {"studying costs 1 strength: 5 becomes 4", "Ming\n5\n5\n5\n0\n0\n0\n",
          up_to_year4 + line(studied) + died_ill},
-        // rule: budget: a total of exactly the budget
-        {"fighting back lives whatever the agility", "Ming\n10\n5\n5\n0\n0\n0\n1\n",
-         up_to_year4 + line(studied) + year5_question + line(fought) + line(grew_up)},
+        {"fighting back lives whatever the agility",
+         "Ming\n10\n5\n5\n0\n0\n0\n1\n",
+         up_to_year4 + line(studied) + year5_question + line(fought) + line(grew_up),
+         {"rule: budget: a total of exactly the budget"}},
     });
 }
 
@@ -294,18 +317,21 @@ TEST(InputReading, WhatThePlayerTypesIsReadByFixedRules)
          grown_up_dodging},
         {"empty input", "", left_brain_at_1},
         {"input that ends after the name", "Ming", left_brain_at_1},
-        // rule: budget: a total of exactly the budget
-        {"attributes not read before the input ends are 0: 20 is within the budget", "Ming\n20\n",
-         left_brain_at_1},
+        {"attributes not read before the input ends are 0: 20 is within the budget",
+         "Ming\n20\n",
+         left_brain_at_1,
+         {"rule: budget: a total of exactly the budget"}},
         {"digits up to the end of input are kept", "Ming\n6\n7\n7", grown_up_dodging},
-        // rule: budget: a total of exactly the budget
-        // rule: survival limit: strength one above the limit at year 2's check
-        {"a question after the input ended keeps the last answer, a yes", "Ming\n6\n7\n7\n1\n",
-         up_to_year2 + line(ate) + year3_question + line(gave_away)},
-        // rule: survival limit: strength at the limit at year 4's check
-        {"1x is yes, then x fails the next read (0, no)", "Ming\n6\n6\n6\n1x\n1\n1\n",
+        {"a question after the input ended keeps the last answer, a yes",
+         "Ming\n6\n7\n7\n1\n",
+         up_to_year2 + line(ate) + year3_question + line(gave_away),
+         {"rule: budget: a total of exactly the budget",
+          "rule: survival limit: strength one above the limit at year 2's check"}},
+        {"1x is yes, then x fails the next read (0, no)",
+         "Ming\n6\n6\n6\n1x\n1\n1\n",
          up_to_year2 + line(ate) + year3_question + line(kept) + year4_question + line(studied) +
-             died_ill},
+             died_ill,
+         {"rule: survival limit: strength at the limit at year 4's check"}},
         {"an answer that cannot be read is no", "Ming\n6\n7\n7\nyes\n", grown_up_dodging},
         {"a name of a million bytes plays like a short one",
          std::string(1 << 20, 'a') + "\n6\n7\n7\n0\n0\n0\n0\n", grown_up_dodging},
