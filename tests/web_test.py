@@ -80,18 +80,32 @@ GAMES = [
     ("lines past an ending, which no game reads", OVER_BUDGET + ["0", "1"]),
 ]
 
-# What the page says under its title, a line in each language: the name is
-# one word, and a second word, read as the strength, makes the character die
-# at age one; which digits make numbers; the budget; the yes/no rule; and a
-# word where a number is asked counts as 0, ends the reading, and makes every
-# later question a no.
-RULES = ("姓名不能有空格：输入 Li Ming，Ming 会被当成力量，你一岁就死。"
-         "数字只认英文输入法打出的 0–9，“５”“六”“6点”的“点”都不算。"
-         "三项合计最多 20 点；1 为“是”，其他为“否”。非数字算 0，游戏不再往下读，余下的问题都算“否”。\n"
-         'The name is one word: "Li Ming" makes Ming the strength; you die at age one. Only '
-         "English-keyboard digits 0–9 count, not ５, 六 or the 点 of 6点. At most 20 points in "
-         "all; 1 is yes, other numbers no. A non-number counts as 0 and the game stops reading: "
-         "later questions are no.")
+# What the page says under its title, one rule a line: the name is one word,
+# and a second word, read as the strength, is no number, so the strength is
+# 0 and the character dies at age one; which digits make numbers, and where
+# the 点 of 6点 goes; the budget, and what more does; the yes/no rule; and
+# a word where a number is due counts as 0 and ends the reading, every later
+# question a no. The same in English, behind a disclosure the reader opens.
+RULES = [
+    "姓名中间不能有空格。输入 Li Ming，Ming 会被当成力量；它不是数字，所以力量是 0，你一岁就会死。",
+    "数字只认英文输入法打的 0 到 9，全角的“５”和汉字“六”都不是数字。输入“6点”，6 是力量，“点”会被当成敏捷。",
+    "力量、敏捷、智力加起来最多 20 点，超过了游戏马上结束。",
+    "回答问题时，1 是“是”，别的数字是“否”。",
+    "该输入数字的地方输入了不是数字的东西，游戏就不再读你输入的内容：这一项算 0，后面的问题都算“否”，游戏自己走到结局。",
+]
+RULES_IN_ENGLISH = [
+    "The name is one word, with no space. Type Li Ming, and the game takes Ming as the "
+    "strength. Ming is not a number, so the strength is 0, and you die at age one.",
+    "A number is made of the digits 0 to 9, typed in English input mode. A full-width ５ or "
+    "the Chinese 六 is not a number. Type 6点, and the 6 is the strength, and the game takes "
+    "the 点 as the agility.",
+    "Strength, agility and intelligence add up to at most 20 points. More than 20 ends the "
+    "game at once.",
+    "At each question, 1 is yes and any other number is no.",
+    "Type something that is not a number where the game wants one, and the game reads nothing "
+    "more that you type: that entry counts as 0, every later question counts as no, and the "
+    "game plays on to its ending by itself.",
+]
 
 # What the page says when the game cannot run, above the error itself.
 TROUBLE = ("游戏无法运行。请用最新版的 Chrome、Edge、Firefox、Safari 或手机自带的浏览器"
@@ -102,43 +116,55 @@ TROUBLE = ("游戏无法运行。请用最新版的 Chrome、Edge、Firefox、Sa
 
 # What the page says as it hands the link to a game to the share sheet, when
 # it has copied the link, and when it shows the link for the player to copy.
-# Each says that the link holds all that was typed, the name too.
-COPIED = ("链接已复制到剪贴板，粘贴发给朋友，朋友打开就能看到你这一局。链接里有你输入的全部内容，包括姓名。"
+# Each says that whoever opens the link sees all that was typed, the name too.
+COPIED = ("链接已复制到剪贴板，粘贴发给朋友，朋友打开就能看到你这一局。打开这个链接的人，都能看到你输入的全部内容，包括姓名。"
           "The link is copied to the clipboard. Paste it into a message to a friend, and when "
-          "they open it they will see your game. The link holds everything you typed, "
-          "including your name.")
-SHARING = ("你分享的是这一局的链接。链接里有你输入的全部内容，包括姓名。"
-           "You are sharing the link to this game. The link holds everything you typed, "
-           "including your name.")
+          "they open it they will see your game. Whoever opens the link sees everything you "
+          "typed, your name too.")
+SHARING = ("你分享的是这一局的链接。打开这个链接的人，都能看到你输入的全部内容，包括姓名。"
+           "You are sharing the link to this game. Whoever opens the link sees everything you "
+           "typed, your name too.")
 COPY_IT = ("没能自动复制。这一局的链接就在下面，已经替你选中了，把整条链接复制下来发给朋友吧。"
-           "链接里有你输入的全部内容，包括姓名。"
+           "打开这个链接的人，都能看到你输入的全部内容，包括姓名。"
            "The link could not be copied automatically. It is shown below, already selected: "
-           "copy the whole link and send it to a friend. The link holds everything you typed, "
-           "including your name.")
+           "copy the whole link and send it to a friend. Whoever opens the link sees everything "
+           "you typed, your name too.")
 
 
-def why(asked, word, typed, counted):
-    """What the page says after an ending when `word`, in the line `typed`
-    (None when the line is the word), stood where the game asked for a
-    number with the line `asked`, read as 0 ("0", an attribute) or as no
-    ("no", an answer); or, where `word` is a number too large or too small,
-    read as the nearest limit (`counted`, for an attribute)."""
-    where = f"（在你输入的“{typed}”里）" if typed else ""
-    where_en = f" (in what you typed, “{typed}”)" if typed else ""
-    because = ("只有英文输入法打出的 0–9 才算数字",
-               "Only 0–9 typed in English input mode count as digits")
-    if re.fullmatch("-[0-9]+", word):
-        because = ("这个数太小了，最小只能是 -2147483648",
-                   "That number is too small: the smallest the game takes is -2147483648")
-    elif re.fullmatch("[+]?[0-9]+", word):
-        because = ("这个数太大了，最大只能是 2147483647",
-                   "That number is too large: the largest the game takes is 2147483647")
-    return (f"游戏问“{asked}”时，读到的是“{word}”{where}。{because[0]}，所以它被当作"
-            + ("“否”" if counted == "no" else " " + counted)
-            + "；之后游戏不再读你输入的内容，一路走到了结局。"
-            + f"The game asked “{asked}” and read “{word}”{where_en}. {because[1]}, "
-            + "so the game counted it as " + ("a no" if counted == "no" else counted)
-            + ", then read nothing more and ran on to its ending.")
+def why(asked, word, typed, typed_at, counted):
+    """What the page says after an ending when `word` stood where the game
+    asked for a number with the line `asked`: in the line `typed` (None when
+    the line is the word itself), typed at the line `typed_at` when the word
+    was left over from an earlier read (else None); read as 0 ("0", an
+    attribute) or as no ("no", an answer); or, where `word` is a number too
+    large or too small, kept as the nearest limit (`counted`, for an
+    attribute, or "no")."""
+    if typed_at:
+        read = (f"读到的是“{word}”：它是你回答“{typed_at}”时输入的“{typed}”里剩下的。",
+                f"read “{word}”, left over from “{typed}”, which you typed at “{typed_at}”.")
+    elif typed:
+        read = (f"读到的是你输入的“{typed}”里的“{word}”。", f"read “{word}” in what you typed, “{typed}”.")
+    else:
+        read = (f"你输入的是“{word}”。", f"you typed “{word}”.")
+    limit = None
+    if re.fullmatch("[+-]?[0-9]+", word):
+        limit = "-2147483648" if word.startswith("-") else "2147483647"
+    if limit is None:
+        zero = ("“否”", "a no") if counted == "no" else (" 0", "0")
+        because = (f"“{word}”不是数字（只认英文输入法打的 0 到 9），所以它被当作{zero[0]}。",
+                   f" To the game, “{word}” is not a number (only 0 to 9 typed in English input "
+                   f"mode are), so it counted as {zero[1]}.")
+    else:
+        size = ("小", "too small", "smallest") if limit.startswith("-") else ("大", "too large", "largest")
+        because = (f"这个数太{size[0]}了，游戏最{size[0]}只能记下 {limit}，所以记成了 {limit}。",
+                   f" That number is {size[1]}: the {size[2]} the game can keep is {limit}, "
+                   f"so it kept {limit}.")
+        if counted == "no":
+            because = (because[0] + f"{limit} 不是 1，所以这个回答算“否”。",
+                       because[1] + f" {limit} is not 1, so the answer counted as a no.")
+    return (f"游戏问“{asked}”时，{read[0]}{because[0]}之后游戏不再读你输入的内容，自己走到了结局。"
+            f"The game asked “{asked}” and {read[1]}{because[1]} After that, the game read "
+            "nothing more that you typed and played on to its ending by itself.")
 
 
 # Games where a word stands where a number is due, as a player who types a
@@ -160,6 +186,7 @@ WORDS = [
      "+", "6 7 +", "0"),
     ("a sign and a word after a number", ["Ming", "6-x"], ["Ming", "6"], "-x", "6-x", "0"),
     ("a word with more typed after it", ["Ming", "6 六 7"], ["Ming", "6"], "六", "6 六 7", "0"),
+    ("a word first on its line, more after it", ["小明", "六 7"], ["小明"], "六", "六 7", "0"),
     # rule: survival limit: strength at the limit at year 4's check
     ("1x: a yes, then x at the next question", ["Ming", "6", "6", "6", "1x"],
      ["Ming", "6", "6", "6", "1"], "x", "1x", "no"),
@@ -540,11 +567,18 @@ class WebPage(PagePlayer):
                 self.assertEqual(still_waiting, waiting)
 
     def test_the_rules_under_the_title(self):
+        # The Chinese rules are in sight above the game; the English ones
+        # wait behind their disclosure until it is opened.
         self.open(PAGE.as_uri())
-        self.assertEqual(RULES, self.browser.run(
-            "return document.querySelector('h1 + p').innerText.trim();"))
+        rules = "return Array.from(document.querySelectorAll(arguments[0]), (li) => li.innerText.trim());"
+        self.assertEqual(RULES, self.browser.run(rules, "#rules li"))
         self.assertTrue(self.browser.run(
-            "return document.querySelector('h1 + p').getBoundingClientRect().bottom <= innerHeight;"))
+            "return document.getElementById('rules').getBoundingClientRect().bottom <= innerHeight;"))
+        is_open = "return document.querySelector('details').open;"
+        self.assertFalse(self.browser.run(is_open))
+        self.browser.run("document.querySelector('details summary').click();")
+        self.assertTrue(self.browser.run(is_open))
+        self.assertEqual(RULES_IN_ENGLISH, self.browser.run(rules, "details li"))
 
     def test_a_word_where_a_number_is_due_is_named_beside_the_game(self):
         # Beside the screen, which stays the console's, the page names the
@@ -552,7 +586,11 @@ class WebPage(PagePlayer):
         # news. The link to the game shows it again; 再玩一次 takes it away.
         for what, lines, before, word, typed, counted in WORDS:
             with self.subTest(what):
-                expected = why(asked_with(before), word, typed, counted)
+                # A line whose read came before the word's held the word
+                # as what was left of it.
+                index = lines.index(typed) if typed else len(lines) - 1
+                typed_at = asked_with(lines[:index]) if len(before) > index else None
+                expected = why(asked_with(before), word, typed, typed_at, counted)
                 self.browser.open("about:blank")
                 self.open(PAGE.as_uri())
                 self.assertFalse(self.play(lines))
@@ -1023,7 +1061,7 @@ class WebPage(PagePlayer):
         over = self.browser.run("return document.getElementById('over').textContent;")
         self.assertNotIn(last_words, over)
         self.assertIn("结束", over)
-        self.assertIn("Game over", over)
+        self.assertIn("The game has ended", over)
 
     def test_the_field_describes_only_the_line_asked_now(self):
         # While the log is silent, the field's description is the line the

@@ -83,8 +83,9 @@ const exited = {};
 // and what it writes after is not shown); `used`, how many of the lines it
 // read; `written`, the bytes of all the output shown, and `writes`, where
 // each write ends in them (the game writes what it asks with, a prompt or a
-// question, in one write before the read); and what the game's
-// reader tells of its reading (readerRecord). The game always gives the same
+// question, in one write before the read); `handed`, how many of those
+// bytes had been written when each line was handed to the game; and what
+// the game's reader tells of its reading (readerRecord). The game always gives the same
 // output for the same input, so this is the screen of the one game the
 // player is playing.
 function play(lines) {
@@ -93,6 +94,7 @@ function play(lines) {
   const output = [];   // bytes written since the last line was read
   const written = [];  // every byte written and shown
   const writes = [];   // where each write ends in them
+  const handed = [];   // how many had been written as each line was handed over
   let waiting = false;
   let next = 0;        // the next line to hand over
   let pending = null;  // the bytes of the line being read, or null between reads
@@ -126,6 +128,7 @@ function play(lines) {
         } else {
           endOutput();
           parts.push({text: lines[next] + "\n", answer: true});
+          handed.push(written.length);
           pending = toGbk(lines[next] + "\n");
           at = 0;
           next++;
@@ -179,6 +182,7 @@ function play(lines) {
     used: next,
     written: written,
     writes: writes,
+    handed: handed,
     reader: readerRecord(),
   };
 }
@@ -395,11 +399,12 @@ function show() {
 
 // Why the game's reading of `lines` stopped early, for `result`, an ending
 // that play(lines) gave, as the game's reader tells it: {typed, word,
-// asked, question, kept, outOfRange}, the line typed, the word in it where
-// a number was due (or the number too large or too small for the game), the
-// line the game asked for that number with, whether that was a question,
-// and what the game kept (0, or the nearest limit); or null when every
-// number the game wanted was there. A word failed the very read that wanted
+// asked, typedAt, question, kept, outOfRange}, the line typed, the word in
+// it where a number was due (or the number too large or too small for the
+// game), the line the game asked for that number with, the line it asked
+// with when that line was typed (null when it is the same read), whether
+// that was a question, and what the game kept (0, or the nearest limit); or
+// null when every number the game wanted was there. A word failed the very read that wanted
 // a number; a number too large or too small was still taken, as the limit,
 // so it tells of a stop only where the game wanted more after it.
 function stoppedAt(lines, result) {
@@ -423,21 +428,30 @@ function stoppedAt(lines, result) {
          game.exports.reading_blank(toGbk(characters[end])[0]) !== 1) {
     end++;
   }
-  // The line it asked with is the last write before that read began.
-  let from = 0;
-  for (const write of result.writes) {
-    if (write < stop.written) from = write;
-  }
-  const asked = new TextDecoder("gbk")
-    .decode(Uint8Array.from(result.written.slice(from, stop.written))).trimEnd();
+  // The line typed was handed to an earlier read where less had been
+  // written by then: the word was left over from it.
+  const typedAt = result.handed[line];
   return {
     typed: lines[line],
     word: characters.slice(first, end).join(""),
-    asked: asked.slice(asked.lastIndexOf("\n") + 1),
+    asked: askedBefore(result, stop.written),
+    typedAt: typedAt < stop.written ? askedBefore(result, typedAt) : null,
     question: stop.question,
     kept: stop.kept,
     outOfRange: stop.outOfRange,
   };
+}
+
+// The line the game asked with when `written` bytes were on the screen: the
+// last line of its last write before that point.
+function askedBefore(result, written) {
+  let from = 0;
+  for (const write of result.writes) {
+    if (write < written) from = write;
+  }
+  const asked = new TextDecoder("gbk")
+    .decode(Uint8Array.from(result.written.slice(from, written))).trimEnd();
+  return asked.slice(asked.lastIndexOf("\n") + 1);
 }
 
 // `text`, cut short past 16 characters.
@@ -446,32 +460,59 @@ function shortened(text) {
   return characters.length > 16 ? characters.slice(0, 16).join("") + "…" : text;
 }
 
+// A piece of Chinese text in an English sentence, marked as such.
+function inChinese(text) {
+  const span = document.createElement("span");
+  span.lang = "zh-CN";
+  span.textContent = text;
+  return span;
+}
+
 // Why the game stopped reading, as stoppedAt found it: the nodes that say
-// it in both languages.
+// it in both languages. First what the game read, and at which line it
+// asked; then why that counted as it did, each fact in a clause of its
+// own; then that the game read nothing more.
 function explained(stop) {
-  const inLine = stop.word !== stop.typed;
-  const counted = stop.question ? ["“否”", "a no"] : [` ${stop.kept}`, String(stop.kept)];
-  let because = ["只有英文输入法打出的 0–9 才算数字",
-                 "Only 0–9 typed in English input mode count as digits"];
-  if (stop.outOfRange && stop.kept > 0) {
-    because = [`这个数太大了，最大只能是 ${stop.kept}`,
-               `That number is too large: the largest the game takes is ${stop.kept}`];
-  } else if (stop.outOfRange) {
-    because = [`这个数太小了，最小只能是 ${stop.kept}`,
-               `That number is too small: the smallest the game takes is ${stop.kept}`];
+  const word = () => typedText(shortened(stop.word));
+  const typed = () => typedText(shortened(stop.typed));
+  const chinese = [`游戏问“${stop.asked}”时，`];
+  const english = ["The game asked “", inChinese(stop.asked), "” and "];
+  if (stop.typedAt !== null) {
+    chinese.push("读到的是“", word(), `”：它是你回答“${stop.typedAt}”时输入的“`, typed(),
+                 "”里剩下的。");
+    english.push("read “", word(), "”, left over from “", typed(), "”, which you typed at “",
+                 inChinese(stop.typedAt), "”.");
+  } else if (stop.word !== stop.typed) {
+    chinese.push("读到的是你输入的“", typed(), "”里的“", word(), "”。");
+    english.push("read “", word(), "” in what you typed, “", typed(), "”.");
+  } else {
+    chinese.push("你输入的是“", word(), "”。");
+    english.push("you typed “", word(), "”.");
   }
-  const chinese = [`游戏问“${stop.asked}”时，读到的是“`, typedText(shortened(stop.word)), "”"];
-  if (inLine) chinese.push("（在你输入的“", typedText(shortened(stop.typed)), "”里）");
-  chinese.push(`。${because[0]}，所以它被当作${counted[0]}；之后游戏不再读你输入的内容，一路走到了结局。`);
-  const asked = document.createElement("span");
-  asked.lang = "zh-CN";
-  asked.textContent = stop.asked;
-  const english = document.createElement("span");
-  english.lang = "en";
-  english.append("The game asked “", asked, "” and read “", typedText(shortened(stop.word)), "”");
-  if (inLine) english.append(" (in what you typed, “", typedText(shortened(stop.typed)), "”)");
-  english.append(`. ${because[1]}, so the game counted it as ${counted[1]}, then read nothing more and ran on to its ending.`);
-  return [...chinese, document.createElement("br"), english];
+  if (!stop.outOfRange) {
+    const counted = stop.question ? ["“否”", "a no"] : [" 0", "0"];
+    chinese.push("“", word(), `”不是数字（只认英文输入法打的 0 到 9），所以它被当作${counted[0]}。`);
+    english.push(" To the game, “", word(), "” is not a number (only 0 to 9 typed in English " +
+                 `input mode are), so it counted as ${counted[1]}.`);
+  } else {
+    const large = stop.kept > 0;
+    chinese.push(large ? "这个数太大了，游戏最大只能记下 " : "这个数太小了，游戏最小只能记下 ",
+                 `${stop.kept}，所以记成了 ${stop.kept}。`);
+    english.push(large ? " That number is too large: the largest the game can keep is "
+                       : " That number is too small: the smallest the game can keep is ",
+                 `${stop.kept}, so it kept ${stop.kept}.`);
+    if (stop.question) {
+      chinese.push(`${stop.kept} 不是 1，所以这个回答算“否”。`);
+      english.push(` ${stop.kept} is not 1, so the answer counted as a no.`);
+    }
+  }
+  chinese.push("之后游戏不再读你输入的内容，自己走到了结局。");
+  english.push(" After that, the game read nothing more that you typed and played on to its " +
+               "ending by itself.");
+  const inEnglish = document.createElement("span");
+  inEnglish.lang = "en";
+  inEnglish.append(...english);
+  return [...chinese, document.createElement("br"), inEnglish];
 }
 
 // Until the game is ready: a fresh game's first screen, which the build
@@ -555,16 +596,17 @@ function inBoth(element, chinese, english) {
   element.replaceChildren(chinese, inEnglish);
 }
 
-// Hands the link that replays this game to the system's share sheet; where
-// there is none (or it fails), copies it and says so; where that fails too,
-// shows it selected, for the player to copy. The page sends nothing itself.
+// Hands the link that replays this game to the system's share sheet, and
+// does no more if the player closes it; where there is none, or it fails
+// otherwise, copies the link and says so; where that fails too, shows it
+// selected, for the player to copy. The page sends nothing itself.
 share.addEventListener("click", async () => {
   const address = gameAddress();
   if (navigator.share) {
     // Said before the sheet opens, over the page: a phone's leaves the
     // page's upper part in sight, a computer's most of it.
-    inBoth(shared, "你分享的是这一局的链接。链接里有你输入的全部内容，包括姓名。",
-           "You are sharing the link to this game. The link holds everything you typed, including your name.");
+    inBoth(shared, "你分享的是这一局的链接。打开这个链接的人，都能看到你输入的全部内容，包括姓名。",
+           "You are sharing the link to this game. Whoever opens the link sees everything you typed, your name too.");
     link.hidden = true;
     shared.hidden = false;
     try {
@@ -577,12 +619,12 @@ share.addEventListener("click", async () => {
   try {
     // Browsers do not let a page served over plain http write here.
     await navigator.clipboard.writeText(address);
-    inBoth(shared, "链接已复制到剪贴板，粘贴发给朋友，朋友打开就能看到你这一局。链接里有你输入的全部内容，包括姓名。",
-           "The link is copied to the clipboard. Paste it into a message to a friend, and when they open it they will see your game. The link holds everything you typed, including your name.");
+    inBoth(shared, "链接已复制到剪贴板，粘贴发给朋友，朋友打开就能看到你这一局。打开这个链接的人，都能看到你输入的全部内容，包括姓名。",
+           "The link is copied to the clipboard. Paste it into a message to a friend, and when they open it they will see your game. Whoever opens the link sees everything you typed, your name too.");
     link.hidden = true;
   } catch (error) {
-    inBoth(shared, "没能自动复制。这一局的链接就在下面，已经替你选中了，把整条链接复制下来发给朋友吧。链接里有你输入的全部内容，包括姓名。",
-           "The link could not be copied automatically. It is shown below, already selected: copy the whole link and send it to a friend. The link holds everything you typed, including your name.");
+    inBoth(shared, "没能自动复制。这一局的链接就在下面，已经替你选中了，把整条链接复制下来发给朋友吧。打开这个链接的人，都能看到你输入的全部内容，包括姓名。",
+           "The link could not be copied automatically. It is shown below, already selected: copy the whole link and send it to a friend. Whoever opens the link sees everything you typed, your name too.");
     link.textContent = address;
     link.hidden = false;
     getSelection().selectAllChildren(link);
