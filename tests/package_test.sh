@@ -23,7 +23,7 @@ if [ "$verdict" != 0 ]; then
   exit 1
 fi
 
-root=$(mktemp -d)
+root=$(mktemp -d "${TMPDIR:-/tmp}/childhood-package.XXXXXX")
 trap 'rm -rf "$root"' EXIT
 
 # What apt would do to install the package, given dpkg's status file $1.

@@ -13,7 +13,7 @@
 # an empty folder mounted over them in a namespace of its own.
 # Usage: play_advice_test.sh LAUNCHER
 set -euo pipefail
-work=$(mktemp -d)
+work=$(mktemp -d "${TMPDIR:-/tmp}/childhood-play-advice.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 # The launcher under both its names: play in the source tree, childhood-play
 # installed. Either finds the stand-in game beside it. The folder is on PATH

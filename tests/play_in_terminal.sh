@@ -13,7 +13,7 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 # just killed may find it still shutting down and exit at once, under load.
 socket=
 terminals=0
-work=$(mktemp -d)
+work=$(mktemp -d "${TMPDIR:-/tmp}/childhood-play-terminal.XXXXXX")
 tmux_() { tmux -u -L "$socket" "$@"; }
 # Ends the terminal, if any; tmux leaves its socket behind when its server
 # is killed.

@@ -5,7 +5,7 @@
 # shows the new text, with no other step. The player's input is a pipe.
 # Usage: play_rebuild_test.sh SOURCE_TREE
 set -euo pipefail
-work=$(mktemp -d)
+work=$(mktemp -d "${TMPDIR:-/tmp}/childhood-play-rebuild.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 git -C "$1" ls-files -z | (cd "$1" && xargs -0 cp --parents -t "$work")
 
