@@ -161,7 +161,7 @@ def main():
         print(f"{label}: {middle:.1f} ms{verdict}; {min(values):.1f} to {max(values):.1f} ms")
 
     slowed = f"CPU slowed {rate:g}x" if rate > 1 else "CPU at full speed"
-    with tempfile.TemporaryDirectory() as folder:
+    with tempfile.TemporaryDirectory(prefix="childhood-latency-control-") as folder:
         control = pathlib.Path(folder, "control.html")
         control.write_text(CONTROL, encoding="utf-8")
         urls = [pathlib.Path(page).resolve().as_uri(), control.as_uri()]

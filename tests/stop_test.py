@@ -55,7 +55,7 @@ class Stop(unittest.TestCase):
     def test_sigterm_ends_the_browsers_with_the_program(self):
         for engine, waited, seconds in CASES:
             with self.subTest(engine=engine, after=waited), \
-                    tempfile.TemporaryDirectory(prefix="stop-test-") as scratch:
+                    tempfile.TemporaryDirectory(prefix="childhood-stop-test-") as scratch:
                 self.stopped_leaves_nothing(engine, waited, seconds, scratch)
 
     def stopped_leaves_nothing(self, engine, waited, seconds, scratch):

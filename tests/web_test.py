@@ -629,7 +629,7 @@ class WebPage(PagePlayer):
             ("past an ending, whose lines no game reads", OVER_BUDGET + ["0", "1"], len(OVER_BUDGET)),
         ]
         first_screen = console_screen(())[0]
-        with tempfile.TemporaryDirectory() as folder:
+        with tempfile.TemporaryDirectory(prefix="childhood-held-page-") as folder:
             held = held_copy(PAGE, folder)
             for what, lines, kept in cases:  # kept: how many lines the game reads
                 with self.subTest(what):
@@ -663,7 +663,7 @@ class WebPage(PagePlayer):
             ("a game in progress", ["李明", "6", "7"]),
             ("a game that has ended", OVER_BUDGET),
         ]
-        with tempfile.TemporaryDirectory() as folder:
+        with tempfile.TemporaryDirectory(prefix="childhood-held-page-") as folder:
             held = held_copy(PAGE, folder)
             for what, lines in cases:
                 with self.subTest(what):
@@ -1102,7 +1102,7 @@ class WebPage(PagePlayer):
             wait_until(lambda: description() == asked_with(game[:2]), "the pasted game's line described")
             play_on(game[:2], game[2:])
         with self.subTest("lines typed before the game is ready"):
-            with tempfile.TemporaryDirectory() as folder:
+            with tempfile.TemporaryDirectory(prefix="childhood-held-page-") as folder:
                 self.browser.open("about:blank")
                 self.browser.open(held_copy(PAGE, folder).as_uri())
                 self.assertEqual(asked_with([]), description())
@@ -1143,7 +1143,7 @@ class WebPage(PagePlayer):
         changed = script[:at] + "t" + script[at + 1:]
         altered = page.replace(script, changed)
         rehashed = altered.replace(policy_hash(script), policy_hash(changed))
-        with tempfile.TemporaryDirectory() as folder:
+        with tempfile.TemporaryDirectory(prefix="childhood-altered-page-") as folder:
             altered_page = pathlib.Path(folder, "altered.html")
             altered_page.write_text(altered, encoding="utf-8")
             rehashed_page = pathlib.Path(folder, "rehashed.html")
