@@ -15,16 +15,19 @@ tests=$(cd "$(dirname "$0")" && pwd)
 expected=$tests/fixtures/over-budget.gbk
 "$tests/../scripts/install-deps" lintian file unzip
 
+root=$(mktemp -d "${TMPDIR:-/tmp}/childhood-package.XXXXXX")
+trap 'rm -rf "$root"' EXIT
+
+# lintian leaves files of its own (mldbm-*) in its temporary folder even when
+# it passes: here that is a folder of the test's scratch.
 verdict=0
-report=$(lintian --fail-on error,warning "$deb" 2>&1) || verdict=$?
+mkdir "$root/lintian"
+report=$(TMPDIR=$root/lintian lintian --fail-on error,warning "$deb" 2>&1) || verdict=$?
 if [ "$verdict" != 0 ]; then
   echo "lintian reports an error or a warning on $deb:" >&2
   echo "$report" >&2
   exit 1
 fi
-
-root=$(mktemp -d "${TMPDIR:-/tmp}/childhood-package.XXXXXX")
-trap 'rm -rf "$root"' EXIT
 
 # What apt would do to install the package, given dpkg's status file $1.
 # Fails when apt would remove a package or cannot install it.
