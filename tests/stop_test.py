@@ -53,9 +53,11 @@ def processes():
 
 class Stop(unittest.TestCase):
     def test_sigterm_ends_the_browsers_with_the_program(self):
+        # The scratch's name is short: Chromium's socket, two folders below
+        # it, fails to open once its path passes 107 bytes.
         for engine, waited, seconds in CASES:
             with self.subTest(engine=engine, after=waited), \
-                    tempfile.TemporaryDirectory(prefix="childhood-stop-test-") as scratch:
+                    tempfile.TemporaryDirectory(prefix="childhood-stop-") as scratch:
                 self.stopped_leaves_nothing(engine, waited, seconds, scratch)
 
     def stopped_leaves_nothing(self, engine, waited, seconds, scratch):
