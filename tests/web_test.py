@@ -1061,7 +1061,7 @@ class WebPage(PagePlayer):
         over = self.browser.run("return document.getElementById('over').textContent;")
         self.assertNotIn(last_words, over)
         self.assertIn("结束", over)
-        self.assertIn("The game has ended", over)
+        self.assertIn("The end.", over)
 
     def test_the_field_describes_only_the_line_asked_now(self):
         # While the log is silent, the field's description is the line the
