@@ -87,24 +87,33 @@ GAMES = [
 # a word where a number is due counts as 0 and ends the reading, every later
 # question a no. The same in English, behind a disclosure the reader opens.
 RULES = [
-    "姓名中间不能有空格。输入 Li Ming，Ming 会被当成力量；它不是数字，所以力量是 0，你一岁就会死。",
-    "数字只认英文输入法打的 0 到 9，全角的“５”和汉字“六”都不是数字。输入“6点”，6 是力量，“点”会被当成敏捷。",
-    "力量、敏捷、智力加起来最多 20 点，超过了游戏马上结束。",
-    "回答问题时，1 是“是”，别的数字是“否”。",
-    "该输入数字的地方输入了不是数字的东西，游戏就不再读你输入的内容：这一项算 0，后面的问题都算“否”，游戏自己走到结局。",
+    "姓名中间不能有空格：输入 Li Ming，Ming 会被当成力量；它不是数字，力量算 0，你一岁就会死。",
+    "游戏只认英文输入法打的 0 到 9，像“５”这样的宽数字和汉字“六”它都不认。数字后面别加字：输入“6点”，“点”会被当成你填的敏捷。",
+    "力量、敏捷、智力加起来不能超过 20，超过了游戏就结束。",
+    "答题：1 算“是”，别的数字算“否”，别打汉字。",
+    "在要填数字的地方填了别的东西，这一项算 0，游戏也从此不再读你输入的内容（填太大的数，也不再读）：没填的都算 0，"
+    "后面的问题都算“否”，游戏自己走到结局。",
 ]
 RULES_IN_ENGLISH = [
-    "The name is one word, with no space. Type Li Ming, and the game takes Ming as the "
-    "strength. Ming is not a number, so the strength is 0, and you die at age one.",
-    "A number is made of the digits 0 to 9, typed in English input mode. A full-width ５ or "
-    "the Chinese 六 is not a number. Type 6点, and the 6 is the strength, and the game takes "
-    "the 点 as the agility.",
-    "Strength, agility and intelligence add up to at most 20 points. More than 20 ends the "
-    "game at once.",
-    "At each question, 1 is yes and any other number is no.",
-    "Type something that is not a number where the game wants one, and the game reads nothing "
-    "more that you type: that entry counts as 0, every later question counts as no, and the "
-    "game plays on to its ending by itself.",
+    "The game speaks Chinese. It asks for your name (姓名), then for a number for each of your "
+    "strength (力量), agility (敏捷, how quick you are) and intelligence (智力), then asks a "
+    "yes/no question at each age from two to five.",
+    "Type your name as one word, with no space. If you type Li Ming, the game takes Ming as your "
+    "strength. Ming is not a number, so your strength is 0, and your character dies at age one "
+    "(see the last rule).",
+    "The game knows only numbers made of the digits 0 to 9, such as 6 or 12, typed in English "
+    "input mode. A wide digit such as ５ and the Chinese character 六 (six) are not numbers to "
+    "it. Type the number alone: if you type 6点 (6 points) for your strength, the 6 is your "
+    "strength, and the game takes the 点 as your agility.",
+    "Your strength, agility and intelligence together must be 20 or less. If they add up to "
+    "more than 20, the game ends.",
+    "To answer a question, type 1 for yes, and any other number, such as 0, for no. A word such "
+    "as yes is not a number.",
+    "If you type something that is not a number where the game wants a number, it counts as 0. "
+    "If you type a number that is too large, the game uses the largest it can hold instead. "
+    "Either way, the game then reads nothing more that you type: every number it has not asked "
+    "for yet counts as 0, every later question counts as no, and the game plays on to its "
+    "ending by itself.",
 ]
 
 # What the page says when the game cannot run, above the error itself.
@@ -151,20 +160,21 @@ def why(asked, word, typed, typed_at, counted):
         limit = "-2147483648" if word.startswith("-") else "2147483647"
     if limit is None:
         zero = ("“否”", "a no") if counted == "no" else (" 0", "0")
-        because = (f"“{word}”不是数字（只认英文输入法打的 0 到 9），所以它被当作{zero[0]}。",
-                   f" To the game, “{word}” is not a number (only 0 to 9 typed in English input "
-                   f"mode are), so it counted as {zero[1]}.")
+        because = (f"游戏不认“{word}”（它只认英文输入法打的 0 到 9），所以把它当作{zero[0]}。",
+                   f" The game does not take “{word}” for a number (it takes only the digits 0 "
+                   f"to 9 typed in English input mode), so it counted it as {zero[1]}.")
     else:
         size = ("小", "too small", "smallest") if limit.startswith("-") else ("大", "too large", "largest")
-        because = (f"这个数太{size[0]}了，游戏最{size[0]}只能记下 {limit}，所以记成了 {limit}。",
-                   f" That number is {size[1]}: the {size[2]} the game can keep is {limit}, "
-                   f"so it kept {limit}.")
+        because = (f"这个数太{size[0]}了，游戏最{size[0]}只能记到 {limit}，就按 {limit} 算。",
+                   f" That number is {size[1]}: the {size[2]} the game can hold is {limit}, "
+                   f"so it used {limit} instead.")
         if counted == "no":
-            because = (because[0] + f"{limit} 不是 1，所以这个回答算“否”。",
-                       because[1] + f" {limit} is not 1, so the answer counted as a no.")
-    return (f"游戏问“{asked}”时，{read[0]}{because[0]}之后游戏不再读你输入的内容，自己走到了结局。"
-            f"The game asked “{asked}” and {read[1]}{because[1]} After that, the game read "
-            "nothing more that you typed and played on to its ending by itself.")
+            because = (because[0] + "它不是 1，所以这个回答算“否”。",
+                       because[1] + " That is not 1, so the answer counted as a no.")
+    return (f"游戏问“{asked}”时，{read[0]}{because[0]}之后游戏不再读你输入的内容，自己走到了结局"
+            f"（见规则的最后一条）。The game asked “{asked}” and {read[1]}{because[1]} After that, "
+            "the game read nothing more that you typed and played on to its ending by itself "
+            "(see the last rule).")
 
 
 # Games where a word stands where a number is due, as a player who types a

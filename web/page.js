@@ -491,24 +491,25 @@ function explained(stop) {
   }
   if (!stop.outOfRange) {
     const counted = stop.question ? ["“否”", "a no"] : [" 0", "0"];
-    chinese.push("“", word(), `”不是数字（只认英文输入法打的 0 到 9），所以它被当作${counted[0]}。`);
-    english.push(" To the game, “", word(), "” is not a number (only 0 to 9 typed in English " +
-                 `input mode are), so it counted as ${counted[1]}.`);
+    chinese.push("游戏不认“", word(), "”（它只认英文输入法打的 0 到 9），",
+                 `所以把它当作${counted[0]}。`);
+    english.push(" The game does not take “", word(), "” for a number (it takes only the " +
+                 `digits 0 to 9 typed in English input mode), so it counted it as ${counted[1]}.`);
   } else {
     const large = stop.kept > 0;
-    chinese.push(large ? "这个数太大了，游戏最大只能记下 " : "这个数太小了，游戏最小只能记下 ",
-                 `${stop.kept}，所以记成了 ${stop.kept}。`);
-    english.push(large ? " That number is too large: the largest the game can keep is "
-                       : " That number is too small: the smallest the game can keep is ",
-                 `${stop.kept}, so it kept ${stop.kept}.`);
+    chinese.push(large ? "这个数太大了，游戏最大只能记到 " : "这个数太小了，游戏最小只能记到 ",
+                 `${stop.kept}，就按 ${stop.kept} 算。`);
+    english.push(large ? " That number is too large: the largest the game can hold is "
+                       : " That number is too small: the smallest the game can hold is ",
+                 `${stop.kept}, so it used ${stop.kept} instead.`);
     if (stop.question) {
-      chinese.push(`${stop.kept} 不是 1，所以这个回答算“否”。`);
-      english.push(` ${stop.kept} is not 1, so the answer counted as a no.`);
+      chinese.push("它不是 1，所以这个回答算“否”。");
+      english.push(" That is not 1, so the answer counted as a no.");
     }
   }
-  chinese.push("之后游戏不再读你输入的内容，自己走到了结局。");
+  chinese.push("之后游戏不再读你输入的内容，自己走到了结局（见规则的最后一条）。");
   english.push(" After that, the game read nothing more that you typed and played on to its " +
-               "ending by itself.");
+               "ending by itself (see the last rule).");
   const inEnglish = document.createElement("span");
   inEnglish.lang = "en";
   inEnglish.append(...english);
