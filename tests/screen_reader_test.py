@@ -62,6 +62,9 @@ GAMES = [
     ("restored from a link", ["小明", "6", "7", "7", "0"], ["0", "1"], None),
     ("restored at the agility", ["Ming", "6"], ["6", "6", "0", "1"], None),
     ("a full-width digit, named after the ending", [], ["小明", "５"], None),
+    ("the 点 of 6点, left over for the agility", [], ["小明", "6点"], None),
+    # rule: budget: a total of exactly the budget
+    ("a number too large at age two's question", ["小明", "6", "7"], ["7", "+12345678901"], None),
 ]
 
 AGAIN = "再玩一次"
