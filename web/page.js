@@ -588,13 +588,14 @@ again.addEventListener("click", () => {
   restore();
 });
 
-// Puts `chinese` and then `english` into `element`, the English marked as
-// such, so that a screen reader speaks each in its own voice.
-function inBoth(element, chinese, english) {
+// Says under the buttons what sharing did, `chinese` and then `english`,
+// and that whoever opens the link sees all that was typed: the English
+// marked as such, so that a screen reader speaks each in its own voice.
+function sayShared(chinese, english) {
   const inEnglish = document.createElement("span");
   inEnglish.lang = "en";
-  inEnglish.textContent = english;
-  element.replaceChildren(chinese, inEnglish);
+  inEnglish.textContent = english + " Whoever opens the link sees everything you typed, your name too.";
+  shared.replaceChildren(chinese + "打开这个链接的人，都能看到你输入的全部内容，包括姓名。", inEnglish);
 }
 
 // Hands the link that replays this game to the system's share sheet, and
@@ -606,8 +607,8 @@ share.addEventListener("click", async () => {
   if (navigator.share) {
     // Said before the sheet opens, over the page: a phone's leaves the
     // page's upper part in sight, a computer's most of it.
-    inBoth(shared, "你分享的是这一局的链接。打开这个链接的人，都能看到你输入的全部内容，包括姓名。",
-           "You are sharing the link to this game. Whoever opens the link sees everything you typed, your name too.");
+    sayShared("你分享的是这一局的链接。",
+           "You are sharing the link to this game.");
     link.hidden = true;
     shared.hidden = false;
     try {
@@ -620,12 +621,12 @@ share.addEventListener("click", async () => {
   try {
     // Browsers do not let a page served over plain http write here.
     await navigator.clipboard.writeText(address);
-    inBoth(shared, "链接已复制到剪贴板，粘贴发给朋友，朋友打开就能看到你这一局。打开这个链接的人，都能看到你输入的全部内容，包括姓名。",
-           "The link is copied to the clipboard. Paste it into a message to a friend, and when they open it they will see your game. Whoever opens the link sees everything you typed, your name too.");
+    sayShared("链接已复制到剪贴板，粘贴发给朋友，朋友打开就能看到你这一局。",
+           "The link is copied to the clipboard. Paste it into a message to a friend, and when they open it they will see your game.");
     link.hidden = true;
   } catch (error) {
-    inBoth(shared, "没能自动复制。这一局的链接就在下面，已经替你选中了，把整条链接复制下来发给朋友吧。打开这个链接的人，都能看到你输入的全部内容，包括姓名。",
-           "The link could not be copied automatically. It is shown below, already selected: copy the whole link and send it to a friend. Whoever opens the link sees everything you typed, your name too.");
+    sayShared("没能自动复制。这一局的链接就在下面，已经替你选中了，把整条链接复制下来发给朋友吧。",
+           "The link could not be copied automatically. It is shown below, already selected: copy the whole link and send it to a friend.");
     link.textContent = address;
     link.hidden = false;
     getSelection().selectAllChildren(link);
