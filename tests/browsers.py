@@ -22,6 +22,7 @@ import base64
 import json
 import os
 import pathlib
+import re
 import shutil
 import signal
 import socket
@@ -422,11 +423,19 @@ class WebKit(SeleniumBrowser):
             close(self.folder)
 
 
+# A line that a page's console.log, warn, error, ... wrote (its arguments
+# as source text), and not one of the browser's own modules, which writes its
+# name and a colon first, then its arguments on lines of their own.
+LOGGED = re.compile(r"console\.\w+: (?![\w.-]+: *$)")
+
+
 class Firefox(Engine):
     """Firefox ESR, headless (or `visible` in the X display), driven over
     Marionette: each command a JSON array [0, id, name, parameters] with its
     length in front, each answer [1, id, error, result]. Its window is at
-    least 500 pixels wide."""
+    least 500 pixels wide. What a page's own script logs never reaches the
+    console service that Marionette may read, so Firefox writes it out to
+    a file of its folder (console.txt) instead."""
     name = "Firefox"
 
     def __init__(self, scheme="light", visible=False):
@@ -443,14 +452,17 @@ class Firefox(Engine):
                                 ("app.update.disabledForTesting", True),
                                 ("browser.aboutwelcome.enabled", False),
                                 ("network.dns.disableIPv6", True),
+                                ("devtools.console.stdout.content", True),
                                 ("layout.css.prefers-color-scheme.content-override",
                                  0 if scheme == "dark" else 1)]:
                 prefs.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
-        self.process = subprocess.Popen(
-            ["firefox-esr", *([] if visible else ["--headless"]), "--marionette",
-             "-remote-allow-system-access", "--no-remote", "--profile", self.profile],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            env={**os.environ, "TMPDIR": self.folder})
+        with open(os.path.join(self.folder, "console.txt"), "wb") as written:
+            self.process = subprocess.Popen(
+                ["firefox-esr", *([] if visible else ["--headless"]), "--marionette",
+                 "-remote-allow-system-access", "--no-remote", "--profile", self.profile],
+                stdout=written, stderr=subprocess.DEVNULL,
+                env={**os.environ, "TMPDIR": self.folder})
+        self.written_read = 0
         deadline = time.monotonic() + 30
         while True:
             try:
@@ -551,14 +563,21 @@ class Firefox(Engine):
 
     def messages(self):
         """What pages logged since the last call: errors and warnings whose
-        source is a page (file: or http:), and every policy violation."""
+        source is a page (file: or http:), every policy violation, and every
+        line a page's script logged, at any level."""
         found = self.in_chrome("""
             const all = Services.console.getMessageArray().slice(arguments[0]);
             return [all.length + arguments[0], all.filter((m) => m instanceof Ci.nsIScriptError &&
                 (/^(file|https?):/.test(m.sourceName) || m.category === "CSP"))
               .map((m) => m.errorMessage + " (" + m.sourceName + ")")];""", self.console_read)
         self.console_read = found[0]
-        return found[1]
+        with open(os.path.join(self.folder, "console.txt"), "rb") as written:
+            written.seek(self.written_read)
+            data = written.read()
+        whole = data[:data.rfind(b"\n") + 1]  # a line cut short is read next time
+        self.written_read += len(whole)
+        return found[1] + [line for line in whole.decode(errors="replace").splitlines()
+                           if LOGGED.match(line)]
 
     def quit(self):
         try:
