@@ -87,33 +87,34 @@ GAMES = [
 # a word where a number is due counts as 0 and ends the reading, every later
 # question a no. The same in English, behind a disclosure the reader opens.
 RULES = [
-    "姓名中间不能有空格：输入 Li Ming，Ming 会被当成力量；它不是数字，力量算 0，你一岁就会死。",
-    "游戏只认英文输入法打的 0 到 9，像“５”这样的宽数字和汉字“六”它都不认。数字后面别加字：输入“6点”，“点”会被当成你填的敏捷。",
-    "力量、敏捷、智力加起来不能超过 20，超过了游戏就结束。",
-    "答题：1 算“是”，别的数字算“否”，别打汉字。",
-    "在要填数字的地方填了别的东西，这一项算 0，游戏也从此不再读你输入的内容（填太大的数，也不再读）：没填的都算 0，"
-    "后面的问题都算“否”，游戏自己走到结局。",
+    "姓名别带空格：输入 Li Ming，Ming 会被当成力量；它不是数字，算 0，你一岁就会死（见最后一条）。",
+    "数字只认英文输入法打的 0 到 9，“５”这样的宽数字和汉字“六”都不是数字。数字后面别加字：输入“6点”，"
+    "“点”会被当成敏捷，算 0（见最后一条）。",
+    "力量加敏捷加智力最多 20，多了游戏就结束。",
+    "回答问题时，1 算“是”，别的数字算“否”；“是”这样的汉字不是数字（见最后一条）。",
+    "要填数字的地方填了别的东西，就算 0；填了太大的数，就按游戏能记住的最大数算。之后游戏不再读你输入的内容："
+    "没填的都算 0，后面的问题都算“否”，游戏自己走到结局。",
 ]
 RULES_IN_ENGLISH = [
     "The game speaks Chinese. It asks for your name (姓名), then for a number for each of your "
     "strength (力量), agility (敏捷, how quick you are) and intelligence (智力), then asks a "
     "yes/no question at each age from two to five.",
     "Type your name as one word, with no space. If you type Li Ming, the game takes Ming as your "
-    "strength. Ming is not a number, so your strength is 0, and your character dies at age one "
-    "(see the last rule).",
+    "strength. Ming is not a number, so it counts as 0 (see the last rule), and you die at age "
+    "one.",
     "The game knows only numbers made of the digits 0 to 9, such as 6 or 12, typed in English "
     "input mode. A wide digit such as ５ and the Chinese character 六 (six) are not numbers to "
     "it. Type the number alone: if you type 6点 (6 points) for your strength, the 6 is your "
-    "strength, and the game takes the 点 as your agility.",
+    "strength, and the game takes the 点 as your agility, which counts as 0 (see the last rule).",
     "Your strength, agility and intelligence together must be 20 or less. If they add up to "
     "more than 20, the game ends.",
     "To answer a question, type 1 for yes, and any other number, such as 0, for no. A word such "
-    "as yes is not a number.",
+    "as yes is not a number (see the last rule).",
     "If you type something that is not a number where the game wants a number, it counts as 0. "
-    "If you type a number that is too large, the game uses the largest it can hold instead. "
-    "Either way, the game then reads nothing more that you type: every number it has not asked "
-    "for yet counts as 0, every later question counts as no, and the game plays on to its "
-    "ending by itself.",
+    "If you type a number that is too large, the game uses the largest number it can remember "
+    "instead. Either way, the game then reads nothing more that you type: from then on, every "
+    "number it asks for counts as 0 and every question counts as no, and the game plays on to "
+    "its ending by itself.",
 ]
 
 # What the page says when the game cannot run, above the error itself.
@@ -164,10 +165,17 @@ def why(asked, word, typed, typed_at, counted):
                    f" The game does not take “{word}” for a number (it takes only the digits 0 "
                    f"to 9 typed in English input mode), so it counted it as {zero[1]}.")
     else:
-        size = ("小", "too small", "smallest") if limit.startswith("-") else ("大", "too large", "largest")
-        because = (f"这个数太{size[0]}了，游戏最{size[0]}只能记到 {limit}，就按 {limit} 算。",
-                   f" That number is {size[1]}: the {size[2]} the game can hold is {limit}, "
-                   f"so it used {limit} instead.")
+        if limit.startswith("-"):
+            size = ("小", "负 21 亿多", "too small", "smallest", "below minus two billion")
+        else:
+            size = ("大", "21 亿多", "too large", "largest", "over two billion")
+        # Only a limit far above the budget ends the game before it reads on.
+        over = limit[0] != "-" and counted != "no"
+        because = (f"这个数太{size[0]}了，游戏最{size[0]}只能记到 {limit}（{size[1]}），就按 {limit} 算"
+                   + ("，这比 20 大得多。" if over else "。"),
+                   f" That number is {size[2]}: the {size[3]} number the game can remember is "
+                   f"{limit} ({size[4]}), so it used {limit} instead"
+                   + (", which is far more than 20." if over else "."))
         if counted == "no":
             because = (because[0] + "它不是 1，所以这个回答算“否”。",
                        because[1] + " That is not 1, so the answer counted as a no.")

@@ -498,10 +498,13 @@ function explained(stop) {
   } else {
     const large = stop.kept > 0;
     chinese.push(large ? "这个数太大了，游戏最大只能记到 " : "这个数太小了，游戏最小只能记到 ",
-                 `${stop.kept}，就按 ${stop.kept} 算。`);
-    english.push(large ? " That number is too large: the largest the game can hold is "
-                       : " That number is too small: the smallest the game can hold is ",
-                 `${stop.kept}, so it used ${stop.kept} instead.`);
+                 `${stop.kept}（${large ? "" : "负 "}21 亿多），就按 ${stop.kept} 算`,
+                 large && !stop.question ? "，这比 20 大得多。" : "。");
+    english.push(large ? " That number is too large: the largest number the game can remember is "
+                       : " That number is too small: the smallest number the game can remember is ",
+                 `${stop.kept} (${large ? "over two billion" : "below minus two billion"}), ` +
+                 `so it used ${stop.kept} instead`,
+                 large && !stop.question ? ", which is far more than 20." : ".");
     if (stop.question) {
       chinese.push("它不是 1，所以这个回答算“否”。");
       english.push(" That is not 1, so the answer counted as a no.");
