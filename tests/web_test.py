@@ -87,34 +87,34 @@ GAMES = [
 # a word where a number is due counts as 0 and ends the reading, every later
 # question a no. The same in English, behind a disclosure the reader opens.
 RULES = [
-    "姓名别带空格：输入 Li Ming，Ming 会被当成力量；它不是数字，算 0，你一岁就会死（见最后一条）。",
-    "数字只认英文输入法打的 0 到 9，“５”这样的宽数字和汉字“六”都不是数字。数字后面别加字：输入“6点”，"
+    "姓名别带空格：输入 Li Ming，Ming 会被当成你填的力量；它不是数字，算 0，你一岁就会死。",
+    "游戏只认英文输入法打的 0 到 9，不认“５”这样的宽数字和汉字“六”。数字后面别加字：力量填“6点”，"
     "“点”会被当成敏捷，算 0（见最后一条）。",
-    "力量加敏捷加智力最多 20，多了游戏就结束。",
-    "回答问题时，1 算“是”，别的数字算“否”；“是”这样的汉字不是数字（见最后一条）。",
-    "要填数字的地方填了别的东西，就算 0；填了太大的数，就按游戏能记住的最大数算。之后游戏不再读你输入的内容："
-    "没填的都算 0，后面的问题都算“否”，游戏自己走到结局。",
+    "力量、敏捷、智力加起来最多 20，多了就输。",
+    "回答问题时，1 算“是”，别的数字算“否”；打“是”字也算“否”（见最后一条）。",
+    "要填数字的地方填了别的东西，就算 0；填了太大的数，就按游戏能记住的最大数算。不管哪种，游戏都不再读你后面"
+    "输入的内容：还没填的数都算 0，后面的问题都算“否”，游戏自己走到结局。",
 ]
 RULES_IN_ENGLISH = [
     "The game speaks Chinese. It asks for your name (姓名), then for a number for each of your "
-    "strength (力量), agility (敏捷, how quick you are) and intelligence (智力), then asks a "
-    "yes/no question at each age from two to five.",
+    "strength (力量), agility (敏捷, how quick you are) and intelligence (智力, how clever you "
+    "are), then asks a yes/no question at each age from two to five.",
     "Type your name as one word, with no space. If you type Li Ming, the game takes Ming as your "
-    "strength. Ming is not a number, so it counts as 0 (see the last rule), and you die at age "
-    "one.",
+    "strength. Ming is not a number, so it counts as 0, and you die at age one.",
     "The game knows only numbers made of the digits 0 to 9, such as 6 or 12, typed in English "
-    "input mode. A wide digit such as ５ and the Chinese character 六 (six) are not numbers to "
-    "it. Type the number alone: if you type 6点 (6 points) for your strength, the 6 is your "
-    "strength, and the game takes the 点 as your agility, which counts as 0 (see the last rule).",
+    "input mode. The wide ５ that a Chinese input mode types looks like 5 but is not a number "
+    "to it, and nor is the Chinese character 六 (six). Type the number alone: if you type 6点 "
+    "(6 points) for your strength, the 6 is your strength, and the game takes the 点 as your "
+    "agility, which counts as 0 (see the last rule).",
     "Your strength, agility and intelligence together must be 20 or less. If they add up to "
     "more than 20, the game ends.",
     "To answer a question, type 1 for yes, and any other number, such as 0, for no. A word such "
-    "as yes is not a number (see the last rule).",
+    "as yes, or 是, counts as no (see the last rule).",
     "If you type something that is not a number where the game wants a number, it counts as 0. "
     "If you type a number that is too large, the game uses the largest number it can remember "
-    "instead. Either way, the game then reads nothing more that you type: from then on, every "
-    "number it asks for counts as 0 and every question counts as no, and the game plays on to "
-    "its ending by itself.",
+    "instead. Either way, the game then ignores everything else you type: from then on, every "
+    "number it asks for counts as 0, every question counts as no, and the game goes on to its "
+    "ending by itself.",
 ]
 
 # What the page says when the game cannot run, above the error itself.
@@ -161,9 +161,10 @@ def why(asked, word, typed, typed_at, counted):
         limit = "-2147483648" if word.startswith("-") else "2147483647"
     if limit is None:
         zero = ("“否”", "a no") if counted == "no" else (" 0", "0")
-        because = (f"游戏不认“{word}”（它只认英文输入法打的 0 到 9），所以把它当作{zero[0]}。",
-                   f" The game does not take “{word}” for a number (it takes only the digits 0 "
-                   f"to 9 typed in English input mode), so it counted it as {zero[1]}.")
+        because = (f"游戏不认“{word}”（它只认 0 到 9，而且要用英文输入法打），所以把它当作{zero[0]}。",
+                   f" The game does not see “{word}” as a number (it knows only the digits 0 to 9, "
+                   f"and only when they are typed in English input mode), so it counted it as "
+                   f"{zero[1]}.")
     else:
         if limit.startswith("-"):
             size = ("小", "负 21 亿多", "too small", "smallest", "below minus two billion")
@@ -172,16 +173,16 @@ def why(asked, word, typed, typed_at, counted):
         # Only a limit far above the budget ends the game before it reads on.
         over = limit[0] != "-" and counted != "no"
         because = (f"这个数太{size[0]}了，游戏最{size[0]}只能记到 {limit}（{size[1]}），就按 {limit} 算"
-                   + ("，这比 20 大得多。" if over else "。"),
+                   + ("，这比 20 大得多（见规则第三条）。" if over else "。"),
                    f" That number is {size[2]}: the {size[3]} number the game can remember is "
                    f"{limit} ({size[4]}), so it used {limit} instead"
-                   + (", which is far more than 20." if over else "."))
+                   + (", which is far more than 20 (see the rule about 20)." if over else "."))
         if counted == "no":
             because = (because[0] + "它不是 1，所以这个回答算“否”。",
                        because[1] + " That is not 1, so the answer counted as a no.")
     return (f"游戏问“{asked}”时，{read[0]}{because[0]}之后游戏不再读你输入的内容，自己走到了结局"
             f"（见规则的最后一条）。The game asked “{asked}” and {read[1]}{because[1]} After that, "
-            "the game read nothing more that you typed and played on to its ending by itself "
+            "the game ignored everything else you typed and went on to its ending by itself "
             "(see the last rule).")
 
 
