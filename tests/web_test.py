@@ -88,12 +88,12 @@ GAMES = [
 # question a no. The same in English, behind a disclosure the reader opens.
 RULES = [
     "姓名别带空格：输入 Li Ming，Ming 会被当成你填的力量；它不是数字，算 0，你一岁就会死。",
-    "游戏只认英文输入法打的 0 到 9，不认“５”这样的宽数字和汉字“六”。数字后面别加字：力量填“6点”，"
+    "数字要用英文输入法打，比如 6、12；中文输入法打的“５”（看着像 5）和汉字“六”都不算。力量填“6点”，"
     "“点”会被当成敏捷，算 0（见最后一条）。",
-    "力量、敏捷、智力加起来最多 20，多了就输。",
+    "力量、敏捷、智力加起来最多 20，多了马上就输。",
     "回答问题时，1 算“是”，别的数字算“否”；打“是”字也算“否”（见最后一条）。",
-    "要填数字的地方填了别的东西，就算 0；填了太大的数，就按游戏能记住的最大数算。不管哪种，游戏都不再读你后面"
-    "输入的内容：还没填的数都算 0，后面的问题都算“否”，游戏自己走到结局。",
+    "要填数字的地方填了别的东西，就算 0；填了太大的数，就按游戏能记住的最大数算。不管哪种，游戏都不再等你输入："
+    "还没填的数都算 0，后面的问题都算“否”，游戏自己走到结局。",
 ]
 RULES_IN_ENGLISH = [
     "The game speaks Chinese. It asks for your name (姓名), then for a number for each of your "
@@ -101,18 +101,18 @@ RULES_IN_ENGLISH = [
     "are), then asks a yes/no question at each age from two to five.",
     "Type your name as one word, with no space. If you type Li Ming, the game takes Ming as your "
     "strength. Ming is not a number, so it counts as 0, and you die at age one.",
-    "The game knows only numbers made of the digits 0 to 9, such as 6 or 12, typed in English "
-    "input mode. The wide ５ that a Chinese input mode types looks like 5 but is not a number "
-    "to it, and nor is the Chinese character 六 (six). Type the number alone: if you type 6点 "
+    "Type numbers such as 6 or 12 in English input mode, with Chinese typing switched off. The "
+    "５ that Chinese typing gives looks like 5, but it is not a number to the game, and the "
+    "Chinese character 六 (six) is not one either. Type the number alone: if you type 6点 "
     "(6 points) for your strength, the 6 is your strength, and the game takes the 点 as your "
     "agility, which counts as 0 (see the last rule).",
     "Your strength, agility and intelligence together must be 20 or less. If they add up to "
-    "more than 20, the game ends.",
+    "more than 20, you lose straight away.",
     "To answer a question, type 1 for yes, and any other number, such as 0, for no. A word such "
     "as yes, or 是, counts as no (see the last rule).",
     "If you type something that is not a number where the game wants a number, it counts as 0. "
     "If you type a number that is too large, the game uses the largest number it can remember "
-    "instead. Either way, the game then ignores everything else you type: from then on, every "
+    "instead. Either way, the game then stops waiting for you to type: from then on, every "
     "number it asks for counts as 0, every question counts as no, and the game goes on to its "
     "ending by itself.",
 ]
@@ -158,31 +158,31 @@ def why(asked, word, typed, typed_at, counted):
         read = (f"你输入的是“{word}”。", f"you typed “{word}”.")
     limit = None
     if re.fullmatch("[+-]?[0-9]+", word):
-        limit = "-2147483648" if word.startswith("-") else "2147483647"
+        limit, grouped = (("-2147483648", "-2,147,483,648") if word.startswith("-")
+                          else ("2147483647", "2,147,483,647"))
     if limit is None:
         zero = ("“否”", "a no") if counted == "no" else (" 0", "0")
-        because = (f"游戏不认“{word}”（它只认 0 到 9，而且要用英文输入法打），所以把它当作{zero[0]}。",
-                   f" The game does not see “{word}” as a number (it knows only the digits 0 to 9, "
-                   f"and only when they are typed in English input mode), so it counted it as "
-                   f"{zero[1]}.")
+        because = (f"游戏不认“{word}”，它只认 6、12 这样的数（要用英文输入法打），所以把它当作{zero[0]}。",
+                   f" The game does not see “{word}” as a number: it knows only numbers such as 6 "
+                   f"or 12 (typed in English input mode), so it counted it as {zero[1]}.")
     else:
         if limit.startswith("-"):
             size = ("小", "负 21 亿多", "too small", "smallest", "below minus two billion")
         else:
             size = ("大", "21 亿多", "too large", "largest", "over two billion")
-        # Only a limit far above the budget ends the game before it reads on.
+        # At an attribute, the top limit is said to be far above the budget.
         over = limit[0] != "-" and counted != "no"
         because = (f"这个数太{size[0]}了，游戏最{size[0]}只能记到 {limit}（{size[1]}），就按 {limit} 算"
-                   + ("，这比 20 大得多（见规则第三条）。" if over else "。"),
+                   + ("，这比 20 大得多（见规则里“最多 20”那条）。" if over else "。"),
                    f" That number is {size[2]}: the {size[3]} number the game can remember is "
-                   f"{limit} ({size[4]}), so it used {limit} instead"
+                   f"{grouped} ({size[4]}), so it used {grouped} instead"
                    + (", which is far more than 20 (see the rule about 20)." if over else "."))
         if counted == "no":
             because = (because[0] + "它不是 1，所以这个回答算“否”。",
                        because[1] + " That is not 1, so the answer counted as a no.")
-    return (f"游戏问“{asked}”时，{read[0]}{because[0]}之后游戏不再读你输入的内容，自己走到了结局"
+    return (f"游戏问“{asked}”时，{read[0]}{because[0]}之后游戏不再等你输入，自己走到了结局"
             f"（见规则的最后一条）。The game asked “{asked}” and {read[1]}{because[1]} After that, "
-            "the game ignored everything else you typed and went on to its ending by itself "
+            "the game stopped waiting for you to type and went on to its ending by itself "
             "(see the last rule).")
 
 

@@ -491,28 +491,29 @@ function explained(stop) {
   }
   if (!stop.outOfRange) {
     const counted = stop.question ? ["“否”", "a no"] : [" 0", "0"];
-    chinese.push("游戏不认“", word(), "”（它只认 0 到 9，而且要用英文输入法打），",
+    chinese.push("游戏不认“", word(), "”，它只认 6、12 这样的数（要用英文输入法打），",
                  `所以把它当作${counted[0]}。`);
-    english.push(" The game does not see “", word(), "” as a number (it knows only the digits " +
-                 "0 to 9, and only when they are typed in English input mode), so it counted " +
-                 `it as ${counted[1]}.`);
+    english.push(" The game does not see “", word(), "” as a number: it knows only numbers " +
+                 "such as 6 or 12 (typed in English input mode), so it counted it as " +
+                 `${counted[1]}.`);
   } else {
     const large = stop.kept > 0;
+    const grouped = stop.kept.toLocaleString("en-US");  // with commas, for English
     chinese.push(large ? "这个数太大了，游戏最大只能记到 " : "这个数太小了，游戏最小只能记到 ",
                  `${stop.kept}（${large ? "" : "负 "}21 亿多），就按 ${stop.kept} 算`,
-                 large && !stop.question ? "，这比 20 大得多（见规则第三条）。" : "。");
+                 large && !stop.question ? "，这比 20 大得多（见规则里“最多 20”那条）。" : "。");
     english.push(large ? " That number is too large: the largest number the game can remember is "
                        : " That number is too small: the smallest number the game can remember is ",
-                 `${stop.kept} (${large ? "over two billion" : "below minus two billion"}), ` +
-                 `so it used ${stop.kept} instead`,
+                 `${grouped} (${large ? "over two billion" : "below minus two billion"}), ` +
+                 `so it used ${grouped} instead`,
                  large && !stop.question ? ", which is far more than 20 (see the rule about 20)." : ".");
     if (stop.question) {
       chinese.push("它不是 1，所以这个回答算“否”。");
       english.push(" That is not 1, so the answer counted as a no.");
     }
   }
-  chinese.push("之后游戏不再读你输入的内容，自己走到了结局（见规则的最后一条）。");
-  english.push(" After that, the game ignored everything else you typed and went on to its " +
+  chinese.push("之后游戏不再等你输入，自己走到了结局（见规则的最后一条）。");
+  english.push(" After that, the game stopped waiting for you to type and went on to its " +
                "ending by itself (see the last rule).");
   const inEnglish = document.createElement("span");
   inEnglish.lang = "en";
