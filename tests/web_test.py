@@ -161,10 +161,11 @@ def why(asked, word, typed, typed_at, counted):
         limit, grouped = (("-2147483648", "-2,147,483,648") if word.startswith("-")
                           else ("2147483647", "2,147,483,647"))
     if limit is None:
-        zero = ("“否”", "a no") if counted == "no" else (" 0", "0")
-        because = (f"游戏不认“{word}”，它只认 6、12 这样的数（要用英文输入法打），所以把它当作{zero[0]}。",
-                   f" The game does not see “{word}” as a number: it knows only numbers such as 6 "
-                   f"or 12 (typed in English input mode), so it counted it as {zero[1]}.")
+        zero, like = ((("“否”", "a no"), ("1、0", "1 or 0")) if counted == "no"
+                      else ((" 0", "0"), ("6、12", "6 or 12")))
+        because = (f"游戏不认“{word}”，它只认 {like[0]} 这样的数（要用英文输入法打），所以把它当作{zero[0]}。",
+                   f" The game does not see “{word}” as a number: it knows only numbers such as "
+                   f"{like[1]} (typed in English input mode), so it counted it as {zero[1]}.")
     else:
         if limit.startswith("-"):
             size = ("小", "负 21 亿多", "too small", "smallest", "below minus two billion")

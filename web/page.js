@@ -490,11 +490,13 @@ function explained(stop) {
     english.push("you typed “", word(), "”.");
   }
   if (!stop.outOfRange) {
-    const counted = stop.question ? ["“否”", "a no"] : [" 0", "0"];
-    chinese.push("游戏不认“", word(), "”，它只认 6、12 这样的数（要用英文输入法打），",
+    // At a question the numbers given as examples are answers.
+    const [counted, examples] = stop.question ? [["“否”", "a no"], ["1、0", "1 or 0"]]
+                                              : [[" 0", "0"], ["6、12", "6 or 12"]];
+    chinese.push("游戏不认“", word(), `”，它只认 ${examples[0]} 这样的数（要用英文输入法打），`,
                  `所以把它当作${counted[0]}。`);
     english.push(" The game does not see “", word(), "” as a number: it knows only numbers " +
-                 "such as 6 or 12 (typed in English input mode), so it counted it as " +
+                 `such as ${examples[1]} (typed in English input mode), so it counted it as ` +
                  `${counted[1]}.`);
   } else {
     const large = stop.kept > 0;
