@@ -615,7 +615,7 @@ share.addEventListener("click", async () => {
     // Said before the sheet opens, over the page: a phone's leaves the
     // page's upper part in sight, a computer's most of it.
     sayShared("你分享的是这一局的链接。",
-           "You are sharing the link to this game.");
+              "You are sharing the link to this game.");
     link.hidden = true;
     shared.hidden = false;
     try {
@@ -629,11 +629,11 @@ share.addEventListener("click", async () => {
     // Browsers do not let a page served over plain http write here.
     await navigator.clipboard.writeText(address);
     sayShared("链接已复制到剪贴板，粘贴发给朋友，朋友打开就能看到你这一局。",
-           "The link is copied to the clipboard. Paste it into a message to a friend, and when they open it they will see your game.");
+              "The link is copied to the clipboard. Paste it into a message to a friend, and when they open it they will see your game.");
     link.hidden = true;
   } catch (error) {
     sayShared("没能自动复制。这一局的链接就在下面，已经替你选中了，把整条链接复制下来发给朋友吧。",
-           "The link could not be copied automatically. It is shown below, already selected: copy the whole link and send it to a friend.");
+              "The link could not be copied automatically. It is shown below, already selected: copy the whole link and send it to a friend.");
     link.textContent = address;
     link.hidden = false;
     getSelection().selectAllChildren(link);
