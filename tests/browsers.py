@@ -588,6 +588,7 @@ class Firefox(Engine):
             self.process.wait(20)
         except subprocess.TimeoutExpired:
             self.process.kill()
+        self.stream.close()
         self.socket.close()
         close(self.folder)
 
