@@ -85,9 +85,9 @@ const exited = {};
 // each write ends in them (the game writes what it asks with, a prompt or a
 // question, in one write before the read); `handed`, how many of those
 // bytes had been written when each line was handed to the game; and what
-// the game's reader tells of its reading (readerRecord). The game always gives the same
-// output for the same input, so this is the screen of the one game the
-// player is playing.
+// the game's reader tells of its reading (readerRecord). The game always
+// gives the same output for the same input, so this is the screen of the
+// one game the player is playing.
 function play(lines) {
   const decoder = new TextDecoder("gbk");
   const parts = [];
@@ -404,9 +404,10 @@ function show() {
 // game), the line the game asked for that number with, the line it asked
 // with when that line was typed (null when it is the same read), whether
 // that was a question, and what the game kept (0, or the nearest limit); or
-// null when every number the game wanted was there. A word failed the very read that wanted
-// a number; a number too large or too small was still taken, as the limit,
-// so it tells of a stop only where the game wanted more after it.
+// null when every number the game wanted was there. A word failed the very
+// read that wanted a number; a number too large or too small was still
+// taken, as the limit, so it tells of a stop only where the game wanted
+// more after it.
 function stoppedAt(lines, result) {
   const stop = result.reader.stop;
   if (result.waiting || stop === null || (stop.outOfRange && !stop.wantedMore)) return null;
